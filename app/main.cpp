@@ -1,0 +1,2 @@
+// Process entry of the editor.
+int main() { return 0; }
