@@ -1,0 +1,77 @@
+// The engine-side heart of the application: owns the scene root, the world and the 3D view,
+// initialises the engine once, runs one frame per idle turn, records frame captures, offers the
+// busy bracket and shuts everything down in a fixed order.
+#pragma once
+
+#include "core/scene/SceneRoot.h"
+#include "platform/mfc/CString.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CWnd;
+class RenderView;
+class World;
+
+constexpr uint32_t END_SCREEN_WAIT_MS = 10000; // the end screen stays this long at most
+constexpr float DEFAULT_CAPTURE_RATE = 0.1f;   // seconds of animation per captured frame
+
+class AppCore {
+  public:
+    AppCore();
+    virtual ~AppCore();
+
+    AppCore(const AppCore&) = delete;
+    AppCore& operator=(const AppCore&) = delete;
+
+    // Once per process; always true (a view that fails to start stays inactive).
+    bool Init(const char* scenePath);
+    // Once; a second call does nothing.
+    void Shutdown();
+    // Ends the message loop with exit code 0.
+    void Quit();
+    void Tick();
+    void ForceRedraw(bool force);
+    void BeginBusy(bool redraw);
+    void EndBusy();
+    void StartCapture(int frames, const char* name);
+    void SetCaptureCount(int frames) { framesLeft = frames; }
+
+    // Loads the scene description and creates the standing controllers; always true.
+    bool StartUp(const char* scenePath);
+
+    // The file name of a captured frame: three digits at least.
+    static CString CaptureFileName(const CString& prefix, int counter);
+
+    SceneRoot* GetSceneRoot() const { return sceneRootPtr; }
+    World* GetWorld() const { return world.get(); }
+    RenderView* GetView() const { return view.get(); }
+    bool IsInitialised() const { return initialised; }
+    int BusyCount() const { return busyCount; }
+
+    bool askForDevice = false;
+    float captureRate = DEFAULT_CAPTURE_RATE;
+    int captureCounter = 0;
+    int framesLeft = 0;
+    CString captureFolder;
+    CString capturePrefix;
+    CString endScreenName;
+
+  private:
+    void DrawFrame();
+    void WaitOnEndScreen(uint32_t shownAt);
+
+    CWnd* mainWindow = nullptr;
+    uint32_t lastTickTime = 0;
+    SceneRoot sceneRoot;
+    SceneRoot* sceneRootPtr = nullptr; // set once the scene description has loaded
+    std::unique_ptr<World> world;
+    std::unique_ptr<RenderView> view;
+    bool initialised = false;
+    bool shutDown = false;
+    int busyCount = 0;
+};
+
+// True while the start screen animates (no busy redraws then).
+bool StartScreenAnimating();

@@ -1,0 +1,5 @@
+// Placeholder DDE service.
+#include "app/DdeServer.h"
+
+void DdeStartServer() {}
+void DdeStopServer() {}

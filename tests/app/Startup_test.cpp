@@ -1,0 +1,128 @@
+// Start-up settings: the ini file, the command line and the main window's rectangle.
+#include "app/CommandLine.h"
+#include "app/EditorApp.h"
+#include "platform/os/Paths.h"
+#include "platform/os/SystemMetrics.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class TempFolder {
+  public:
+    TempFolder() {
+        char pattern[] = "/tmp/zorvel-app-XXXXXX";
+        path = ::mkdtemp(pattern);
+    }
+    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(path + "/" + name, std::ios::binary) << text;
+    }
+    std::string System() const { return OsToSystemPath(path); }
+    std::string path;
+};
+
+TEST(IniSettings, ValuesAndDefaults) {
+    const std::string longValue(200, 'x');
+    struct Case {
+        const char* what;
+        const char* ini; // null: no file
+        std::string dataPath; // "<cwd>" stands for the working folder
+        std::string sceneFile;
+    } cases[] = {
+        {"no file", nullptr, "<cwd>\\", "Orvi.scn"},
+        {"no section", "[Other]\r\nDataPath=C:\\x\r\n", "<cwd>\\", "Orvi.scn"},
+        {"both keys", "[Orvistan]\r\nDataPath=D:\\Data\r\nDataFile=Test.scn\r\n", "D:\\Data\\",
+         "Test.scn"},
+        {"key case ignored", "[orvistan]\r\ndatapath=E:\\d\r\n", "E:\\d\\", "Orvi.scn"},
+        {"trailing backslash doubles", "[Orvistan]\r\nDataPath=D:\\Data\\\r\n", "D:\\Data\\\\",
+         "Orvi.scn"},
+        {"missing DataFile", "[Orvistan]\r\nDataPath=D:\\Data\r\n", "D:\\Data\\", "Orvi.scn"},
+        {"long value kept to 127", nullptr, "", ""},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        std::string expectedData = c.dataPath;
+        std::string expectedScene = c.sceneFile;
+        if (std::string(c.what) == "long value kept to 127") {
+            folder.Write("orvistan.ini", "[Orvistan]\nDataPath=" + longValue + "\nDataFile=" +
+                                             longValue + "\n");
+            expectedData = std::string(127, 'x') + "\\";
+            expectedScene = std::string(127, 'x');
+        } else if (c.ini) {
+            folder.Write("orvistan.ini", c.ini);
+        }
+        const size_t cwd = expectedData.find("<cwd>");
+        if (cwd != std::string::npos) {
+            expectedData.replace(cwd, 5, folder.System());
+        }
+        const IniSettings s = ReadIniSettings(folder.System());
+        EXPECT_EQ(s.dataPath.str(), expectedData) << c.what;
+        EXPECT_EQ(s.sceneFileName.str(), expectedScene) << c.what;
+    }
+}
+
+TEST(CommandLine, AskFlag) {
+    struct Case {
+        std::vector<const char*> args;
+        bool ask;
+    } cases[] = {
+        {{}, false},
+        {{"/Ask"}, true},
+        {{"-ASK"}, true},
+        {{"/aSk"}, true},
+        {{"ask"}, false},    // without a slash or a dash it is a file name
+        {{"/Asking"}, false},
+        {{"scene.scn", "-ask"}, true},
+    };
+    for (const Case& c : cases) {
+        CWinApp app("Test");
+        std::vector<char*> argv{const_cast<char*>("Zorvel")};
+        for (const char* a : c.args) {
+            argv.push_back(const_cast<char*>(a));
+        }
+        app.SetCommandLine(static_cast<int>(argv.size()), argv.data());
+        CAppCommandLineInfo info;
+        app.ParseCommandLine(info);
+        EXPECT_EQ(info.askForDevice, c.ask) << (c.args.empty() ? "(none)" : c.args.back());
+    }
+}
+
+TEST(MainWindowRect, AdjustedWithAMenuBarAndCentred) {
+    struct Case {
+        int screenW, screenH, caption, frame, menu;
+        OsRect expected;
+    } cases[] = {
+        // 640 + 2*4 wide, 480 + 2*4 + 19 + 19 high, centred.
+        {1024, 768, 19, 4, 19, {188, 121, 188 + 648, 121 + 526}},
+        // Odd remainders truncate toward zero.
+        {1025, 769, 19, 4, 19, {188, 121, 188 + 648, 121 + 526}},
+        // A screen smaller than the window gives a negative origin, truncated toward zero.
+        {600, 400, 20, 3, 20, {-23, -63, -23 + 646, -63 + 526}},
+    };
+    for (const Case& c : cases) {
+        OsSetSystemMetrics([&](int index) {
+            switch (index) {
+            case SM_CXSCREEN: return c.screenW;
+            case SM_CYSCREEN: return c.screenH;
+            case SM_CYCAPTION: return c.caption;
+            case SM_CXFRAME:
+            case SM_CYFRAME: return c.frame;
+            case SM_CYMENU: return c.menu;
+            default: return 0;
+            }
+        });
+        const OsRect r = MainWindowRect();
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.right, c.expected.right);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+    }
+    OsSetSystemMetrics(nullptr);
+}
+
+} // namespace
