@@ -4,6 +4,7 @@
 #include "app/DeviceSettings.h"
 #include "app/MainFrame.h"
 #include "app/gui/Kestrova.h"
+#include "core/MathTables.h"
 #include "core/engine/RenderView.h"
 #include "core/scene/World.h"
 #include "platform/mfc/CWinApp.h"
@@ -20,6 +21,7 @@ bool AppCore::Init(const char* scenePath) {
     if (initialised || shutDown) {
         return true;
     }
+    InitMathTables();
     mainWindow = AfxGetMainWnd();
     world = std::make_unique<World>();
     DeviceSettings settings;
@@ -160,6 +162,7 @@ void AppCore::Shutdown() {
     settings.Save();
     sceneRoot.DeleteAll();
     world.reset();
+    FreeMathTables();
     initialised = false;
     shutDown = true;
     if (endScreenShown) {
