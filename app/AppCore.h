@@ -15,7 +15,7 @@ class RenderView;
 class World;
 
 constexpr uint32_t END_SCREEN_WAIT_MS = 10000; // the end screen stays this long at most
-constexpr float DEFAULT_CAPTURE_RATE = 0.1f;   // seconds of animation per captured frame
+constexpr float DEFAULT_CAPTURE_RATE = 0.1f; // seconds of animation per captured frame
 
 class AppCore {
   public:

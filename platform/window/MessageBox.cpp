@@ -60,8 +60,9 @@ int ShowSdlBox(const std::string& text, const std::string& caption, unsigned typ
                    {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"}};
         break;
     default:
-        buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-                    IDOK, "OK"}};
+        buttons = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+             IDOK, "OK"}};
         break;
     }
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
@@ -85,7 +86,9 @@ int ShowSdlBox(const std::string& text, const std::string& caption, unsigned typ
 
 } // namespace
 
-void OsSetMessageBoxAnswerer(MessageBoxAnswerer answerer) { Answerer() = std::move(answerer); }
+void OsSetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
+    Answerer() = std::move(answerer);
+}
 
 int OsMessageBox(const std::string& text, const std::string& caption, unsigned type) {
     std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
