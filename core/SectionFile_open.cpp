@@ -99,6 +99,17 @@ bool IsEndLine(const std::string& line) {
     return true;
 }
 
+// The value line after a header tag, then the line after it. False at the end of the file;
+// value changes only when its line exists.
+bool ReadHeaderValue(QRN_LineReader& reader, std::string& value, std::string& next) {
+    std::string text;
+    if (!reader.ReadNonEmptyLine(text)) {
+        return false;
+    }
+    value = text;
+    return reader.ReadNonEmptyLine(next);
+}
+
 void CallProgressHook() {
     if (QRN_ProgressHook) {
         QRN_ProgressHook();
@@ -170,29 +181,16 @@ bool QRN_File::Parse(QRN_LineReader& reader) {
     }
 
     // A header cut short by the end of the file keeps the defaults of what is missing.
-    std::string value;
-    bool more = reader.ReadNonEmptyLine(value);
-    if (more) {
-        Type = value;
-        more = reader.ReadNonEmptyLine(line);
-    }
+    bool more = ReadHeaderValue(reader, Type, line);
     CallProgressHook();
     Version = "unknown";
     if (more && line == "[VERSION]") {
-        more = reader.ReadNonEmptyLine(value);
-        if (more) {
-            Version = value;
-            more = reader.ReadNonEmptyLine(line);
-        }
+        more = ReadHeaderValue(reader, Version, line);
     }
     CallProgressHook();
     Creator = "anonymous";
     if (more && line == "[CREATOR]") {
-        more = reader.ReadNonEmptyLine(value);
-        if (more) {
-            Creator = value;
-            more = reader.ReadNonEmptyLine(line);
-        }
+        more = ReadHeaderValue(reader, Creator, line);
     }
 
     for (; more; more = reader.ReadNonEmptyLine(line)) {
