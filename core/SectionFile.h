@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +35,10 @@ class QRN_Section {
     const std::string& Name() const { return name; }
     int LineCount() const { return static_cast<int>(lines.size()); }
     // Text of a line after the reader's trimming, without its line end.
-    const std::string& Line(int index) const { return lines[static_cast<size_t>(index)]; }
+    const std::string& Line(int index) const {
+        assert(index >= 0 && index < LineCount());
+        return lines[static_cast<size_t>(index)];
+    }
 
   private:
     friend class QRN_File;
@@ -105,6 +109,7 @@ class QRN_File {
 
     int SectionCount() const { return sectionCount; }
     const QRN_Section* Section(int index) const {
+        assert(index >= 0 && index < sectionCount);
         return sections[static_cast<size_t>(index)].get();
     }
 
