@@ -3,6 +3,7 @@
 // busy bracket and shuts everything down in a fixed order.
 #pragma once
 
+#include "core/ErrorLog.h"
 #include "core/scene/SceneRoot.h"
 #include "platform/mfc/CString.h"
 
@@ -50,6 +51,7 @@ class AppCore {
     bool IsInitialised() const { return initialised; }
     int BusyCount() const { return busyCount; }
 
+    ErrorLog errorLog; // every section file the scene loader opens reports here
     bool askForDevice = false;
     float captureRate = DEFAULT_CAPTURE_RATE;
     int captureCounter = 0;

@@ -2,7 +2,7 @@
 #include "core/ErrorLog.h"
 
 #include "core/MessageBoxes.h"
-#include "core/QuitRequest.h"
+#include "platform/window/Messages.h"
 #include "platform/window/MessageBox.h"
 
 #include <cassert>
@@ -53,7 +53,7 @@ void ErrorLog::Raise(int severity, const char* format, ...) {
 
     if (severity == ERRORLOG_SEVERE) {
         ShowAppMessageBox(std::string("Severe Error Raised :\n") + message, MB_OK);
-        PostQuitRequest(ERRORLOG_SEVERE_EXIT_CODE);
+        OsPostQuitMessage(ERRORLOG_SEVERE_EXIT_CODE); // ends the message loop
     } else if (severity == ERRORLOG_STOP) {
         ShowAppMessageBox(std::string("Stop Error Raised :\n") + message, MB_OK);
     }

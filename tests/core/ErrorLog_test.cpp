@@ -1,8 +1,8 @@
 // The 50 recycled entries and the reaction to each severity.
 #include "core/ErrorLog.h"
 
-#include "core/QuitRequest.h"
 #include "platform/window/MessageBox.h"
+#include "platform/window/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,19 @@
 #include <vector>
 
 namespace {
+
+// Drains the posted messages; true when a WM_QUIT was among them, with its exit code.
+bool TakeQuitRequest(int& code) {
+    bool quit = false;
+    OsMessage msg;
+    while (OsPeekMessage(msg)) {
+        if (msg.message == WM_QUIT) {
+            quit = true;
+            code = static_cast<int>(msg.wParam);
+        }
+    }
+    return quit;
+}
 
 class ErrorLogTest : public ::testing::Test {
   protected:
