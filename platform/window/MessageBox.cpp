@@ -84,7 +84,46 @@ int ShowSdlBox(const std::string& text, const std::string& caption, unsigned typ
     return chosen;
 }
 
+ButtonBoxAnswerer& ButtonAnswerer() {
+    static ButtonBoxAnswerer answerer;
+    return answerer;
+}
+
 } // namespace
+
+void OsSetButtonBoxAnswerer(ButtonBoxAnswerer answerer) {
+    ButtonAnswerer() = std::move(answerer);
+}
+
+int OsButtonBox(const std::string& text, const std::string& caption,
+                const std::vector<std::string>& buttons, int defaultIndex) {
+    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    if (ButtonAnswerer()) {
+        return ButtonAnswerer()(text, caption, buttons);
+    }
+    if (OsIsHeadless() || buttons.empty()) {
+        return defaultIndex;
+    }
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        Uint32 flags =
+            static_cast<int>(i) == defaultIndex
+                ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT
+                : 0;
+        data.push_back({flags, static_cast<int>(i), buttons[i].c_str()});
+    }
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.title = caption.c_str();
+    box.message = text.c_str();
+    box.numbuttons = static_cast<int>(data.size());
+    box.buttons = data.data();
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0) {
+        return defaultIndex;
+    }
+    return chosen;
+}
 
 void OsSetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
     Answerer() = std::move(answerer);
