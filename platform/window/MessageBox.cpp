@@ -43,6 +43,22 @@ int ScriptedAnswer(unsigned type) {
     return IDOK;
 }
 
+// Shows an SDL box; the chosen button's id, or -1 when it could not be shown.
+int RunSdlBox(const std::string& text, const std::string& caption, Uint32 flags,
+              const std::vector<SDL_MessageBoxButtonData>& buttons) {
+    SDL_MessageBoxData data{};
+    data.flags = flags;
+    data.title = caption.c_str();
+    data.message = text.c_str();
+    data.numbuttons = static_cast<int>(buttons.size());
+    data.buttons = buttons.data();
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+        return -1;
+    }
+    return chosen;
+}
+
 int ShowSdlBox(const std::string& text, const std::string& caption, unsigned type) {
     std::vector<SDL_MessageBoxButtonData> buttons;
     switch (type & MB_TYPEMASK) {
@@ -71,17 +87,8 @@ int ShowSdlBox(const std::string& text, const std::string& caption, unsigned typ
     } else if ((type & MB_ICONMASK) == MB_ICONWARNING) {
         flags = SDL_MESSAGEBOX_WARNING;
     }
-    SDL_MessageBoxData data{};
-    data.flags = flags;
-    data.title = caption.c_str();
-    data.message = text.c_str();
-    data.numbuttons = static_cast<int>(buttons.size());
-    data.buttons = buttons.data();
-    int chosen = -1;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0 || chosen < 0) {
-        return ScriptedAnswer(type);
-    }
-    return chosen;
+    const int chosen = RunSdlBox(text, caption, flags, buttons);
+    return chosen < 0 ? ScriptedAnswer(type) : chosen;
 }
 
 ButtonBoxAnswerer& ButtonAnswerer() {
@@ -112,17 +119,8 @@ int OsButtonBox(const std::string& text, const std::string& caption,
                 : 0;
         data.push_back({flags, static_cast<int>(i), buttons[i].c_str()});
     }
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.title = caption.c_str();
-    box.message = text.c_str();
-    box.numbuttons = static_cast<int>(data.size());
-    box.buttons = data.data();
-    int chosen = -1;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0) {
-        return defaultIndex;
-    }
-    return chosen;
+    const int chosen = RunSdlBox(text, caption, SDL_MESSAGEBOX_INFORMATION, data);
+    return chosen < 0 ? defaultIndex : chosen;
 }
 
 void OsSetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
