@@ -4,6 +4,7 @@
 #include "KVX/KVXdriver.h"
 
 #include <cstring>
+#include <initializer_list>
 
 KVXcommon::KVXcommon(KVXdriver& driver, const KVXbackEndTraits& traits)
     : reporter{&driver, traits.form}, traits(traits) {}
@@ -20,91 +21,85 @@ void KVXcommon::Reset() {
     window = nullptr;
 }
 
+namespace {
+
+// One row of the calling rules: refused when `when` holds, with the code and class given.
+struct Rule {
+    bool when;
+    int errorClass;
+    int code;
+};
+
+// The rows are checked in order; the first that refuses is reported.
+bool Allowed(const KVXreporter& reporter, std::initializer_list<Rule> rules, int* result) {
+    for (const Rule& rule : rules) {
+        if (rule.when) {
+            *result = KVX_REPORT(reporter, rule.errorClass, rule.code);
+            return false;
+        }
+    }
+    *result = 1;
+    return true;
+}
+
+} // namespace
+
 bool KVXcommon::BeginScene(int* result) {
-    if (!reporter.driver->initialised) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_UNINIT, KVX_ERR_MUST_BE_INITIALIZED);
-        return false;
-    }
-    if (!reporter.driver->screenOpen) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_STATE, KVX_ERR_INVALID_VIDEO_MODE);
-        return false;
-    }
-    if (inScene) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_STATE, KVX_ERR_SCENE_NOT_COMPLETED);
+    if (!Allowed(reporter,
+                 {{!reporter.driver->initialised, KVX_ERRCLASS_UNINIT, KVX_ERR_MUST_BE_INITIALIZED},
+                  {!reporter.driver->screenOpen, KVX_ERRCLASS_STATE, KVX_ERR_INVALID_VIDEO_MODE},
+                  {inScene, KVX_ERRCLASS_STATE, KVX_ERR_SCENE_NOT_COMPLETED}},
+                 result)) {
         return false;
     }
     inScene = true;
-    *result = 1;
     return true;
 }
 
 bool KVXcommon::EndScene(int* result) {
-    if (!inScene) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_STATE, KVX_ERR_MUST_BE_IN_SCENE);
-        return false;
-    }
-    if (inObject) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_STATE, KVX_ERR_OBJECT_NOT_COMPLETED);
-        return false;
-    }
-    if (inPrimitive) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_STATE, KVX_ERR_PRIMITIVE_NOT_COMPLETED);
+    if (!Allowed(reporter,
+                 {{!inScene, KVX_ERRCLASS_STATE, KVX_ERR_MUST_BE_IN_SCENE},
+                  {inObject, KVX_ERRCLASS_STATE, KVX_ERR_OBJECT_NOT_COMPLETED},
+                  {inPrimitive, KVX_ERRCLASS_STATE, KVX_ERR_PRIMITIVE_NOT_COMPLETED}},
+                 result)) {
         return false;
     }
     inScene = false;
-    *result = 1;
     return true;
 }
 
 bool KVXcommon::BeginObject(int* result) {
-    if (!inScene) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_STATE, KVX_ERR_MUST_BE_IN_SCENE);
-        return false;
-    }
-    if (inObject) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_STATE, KVX_ERR_OBJECT_NOT_COMPLETED);
-        return false;
-    }
-    if (inPrimitive) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_STATE, KVX_ERR_PRIMITIVE_NOT_COMPLETED);
+    if (!Allowed(reporter,
+                 {{!inScene, KVX_ERRCLASS_STATE, KVX_ERR_MUST_BE_IN_SCENE},
+                  {inObject, KVX_ERRCLASS_STATE, KVX_ERR_OBJECT_NOT_COMPLETED},
+                  {inPrimitive, KVX_ERRCLASS_STATE, KVX_ERR_PRIMITIVE_NOT_COMPLETED}},
+                 result)) {
         return false;
     }
     inObject = true;
-    *result = 1;
     return true;
 }
 
 bool KVXcommon::EndObject(int* result) {
-    if (!inObject) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_STATE, KVX_ERR_MUST_BE_IN_OBJECT);
-        return false;
-    }
-    if (inPrimitive) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_STATE, KVX_ERR_PRIMITIVE_NOT_COMPLETED);
+    if (!Allowed(reporter,
+                 {{!inObject, KVX_ERRCLASS_STATE, KVX_ERR_MUST_BE_IN_OBJECT},
+                  {inPrimitive, KVX_ERRCLASS_STATE, KVX_ERR_PRIMITIVE_NOT_COMPLETED}},
+                 result)) {
         return false;
     }
     inObject = false;
-    *result = 1;
     return true;
 }
 
 bool KVXcommon::BeginPrimitive(int type, int* result) {
     vertexCount = 0;
-    if (!inScene) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_STATE, KVX_ERR_MUST_BE_IN_SCENE);
-        return false;
-    }
-    if (!inObject) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_STATE, KVX_ERR_MUST_BE_IN_OBJECT);
-        return false;
-    }
-    if (inPrimitive) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_STATE, KVX_ERR_PRIMITIVE_NOT_COMPLETED);
-        return false;
-    }
     const int needed = KVXverticesNeeded(type);
-    if (needed == 0) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_PRIMITIVE, KVX_ERR_INVALID_PRIMITIVE);
+    if (!Allowed(reporter,
+                 {{!inScene, KVX_ERRCLASS_STATE, KVX_ERR_MUST_BE_IN_SCENE},
+                  {!inObject, KVX_ERRCLASS_STATE, KVX_ERR_MUST_BE_IN_OBJECT},
+                  {inPrimitive, KVX_ERRCLASS_STATE, KVX_ERR_PRIMITIVE_NOT_COMPLETED},
+                  {needed == 0, KVX_ERRCLASS_PRIMITIVE, KVX_ERR_INVALID_PRIMITIVE}},
+                 result)) {
         return false;
     }
     inPrimitive = true;
@@ -114,12 +109,11 @@ bool KVXcommon::BeginPrimitive(int type, int* result) {
 }
 
 bool KVXcommon::AddVertex(float x, float y, float z, float w, int* result) {
-    if (!inPrimitive) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_STATE, KVX_ERR_MUST_BE_IN_PRIMITIVE);
-        return false;
-    }
-    if (vertexCount >= vertexNeeded) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_OVERFLOW, KVX_ERR_VERTEX_COUNT_OVERFLOW);
+    if (!Allowed(
+            reporter,
+            {{!inPrimitive, KVX_ERRCLASS_STATE, KVX_ERR_MUST_BE_IN_PRIMITIVE},
+             {vertexCount >= vertexNeeded, KVX_ERRCLASS_OVERFLOW, KVX_ERR_VERTEX_COUNT_OVERFLOW}},
+            result)) {
         return false;
     }
     KVXprimVertex& v = vertices[vertexCount];
@@ -137,22 +131,18 @@ bool KVXcommon::AddVertex(float x, float y, float z, float w, int* result) {
 
 bool KVXcommon::EndPrimitive(int* result, bool* complete) {
     *complete = false;
-    if (!inPrimitive) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_STATE, KVX_ERR_MUST_BE_IN_PRIMITIVE);
+    if (!Allowed(reporter, {{!inPrimitive, KVX_ERRCLASS_STATE, KVX_ERR_MUST_BE_IN_PRIMITIVE}},
+                 result)) {
         return false;
     }
     inPrimitive = false;
     *complete = vertexCount == vertexNeeded;
-    *result = 1;
     return true;
 }
 
 bool KVXcommon::OutsideScene(int* result) {
-    if (inScene) {
-        *result = KVX_REPORT(reporter, KVX_ERRCLASS_STATE, KVX_ERR_INVALID_OPERATION_FOR_SCENE);
-        return false;
-    }
-    return true;
+    return Allowed(reporter, {{inScene, KVX_ERRCLASS_STATE, KVX_ERR_INVALID_OPERATION_FOR_SCENE}},
+                   result);
 }
 
 void KVXcommon::SelectTexture(int unit, int handle) {
