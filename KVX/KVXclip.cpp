@@ -42,20 +42,26 @@ float Clamp01(float v) {
 } // namespace
 
 bool KVXclipRect::SetPixels(const KVXrect& r, int width, int height) {
-    // The rectangle is inclusive: the last pixel of the screen is (width - 1, height - 1).
-    const KVXrect screen = {0, 0, width - 1, height - 1};
+    // NOTE: the rectangle is inclusive, so the pixels stop at (width - 1, height - 1); the
+    // fractions keep what was asked within the whole screen, so that a clip reaching the far
+    // edges still reaches them after the screen has grown.
+    KVXrect asked;
     KVXrect clipped;
-    const bool inside = KVXintersectRect(&clipped, r, screen);
+    const bool inside = KVXintersectRect(&asked, r, {0, 0, width, height}) &&
+                        KVXintersectRect(&clipped, r, {0, 0, width - 1, height - 1});
+    if (!inside) {
+        asked = clipped = {0, 0, 0, 0};
+    }
     pixels = clipped;
     left = static_cast<float>(pixels.left);
     top = static_cast<float>(pixels.top);
     right = static_cast<float>(pixels.right);
     bottom = static_cast<float>(pixels.bottom);
-    if (width > 0 && height > 0) {
-        fracLeft = left / static_cast<float>(width);
-        fracTop = top / static_cast<float>(height);
-        fracRight = right / static_cast<float>(width);
-        fracBottom = bottom / static_cast<float>(height);
+    if (inside) {
+        fracLeft = static_cast<float>(asked.left) / static_cast<float>(width);
+        fracTop = static_cast<float>(asked.top) / static_cast<float>(height);
+        fracRight = static_cast<float>(asked.right) / static_cast<float>(width);
+        fracBottom = static_cast<float>(asked.bottom) / static_cast<float>(height);
     } else {
         fracLeft = fracTop = fracRight = fracBottom = 0.0f;
     }

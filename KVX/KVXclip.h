@@ -17,8 +17,9 @@ struct KVXclipRect {
     float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
     float fracLeft = 0.0f, fracTop = 0.0f, fracRight = 0.0f, fracBottom = 0.0f;
 
-    // The pixel rectangle r clamped to the screen (0, 0, width - 1, height - 1); the float
-    // and fraction forms follow. False, with everything 0, when nothing of r is on the screen.
+    // The pixel rectangle r clamped to the screen (0, 0, width - 1, height - 1), the float form
+    // following it; the fractions are r within (0, 0, width, height). False, with everything
+    // 0, when nothing of r is on the screen.
     bool SetPixels(const KVXrect& r, int width, int height);
     // Fractions clamped to 0..1; false, changing nothing, unless left < right and top < bottom.
     bool SetFractions(float l, float t, float r, float b, int width, int height);

@@ -71,8 +71,8 @@ KVXdeviceInfo Device(const char* name, int caps) {
 } // namespace
 
 TEST(ContractTest, GetInfoReportsDevicesWhoseCapsHoldTheFilter) {
-    const KVXdeviceInfo devices[] = {Device("soft", 6), Device("hw-full", 5),
-                                     Device("hw-both", 7), Device("none", 0)};
+    const KVXdeviceInfo devices[] = {Device("soft", 6), Device("hw-full", 5), Device("hw-both", 7),
+                                     Device("none", 0)};
     KVXrecorderSetDevices(devices, 4);
     KVXdriver* driver = KVXcreateDrv(nullptr);
     const struct {
@@ -106,7 +106,7 @@ namespace {
 
 // An object of another driver library.
 class ForeignDriver : public KVXdriver {
-public:
+  public:
     ForeignDriver() { tag = KVX_TAG_D3D; }
 };
 

@@ -16,7 +16,7 @@ struct KVXreportSeen {
 };
 
 class RecorderTest : public ::testing::Test {
-public:
+  public:
     static std::vector<KVXreportSeen> reports;
     static int answer;
 
@@ -25,7 +25,7 @@ public:
         return answer;
     }
 
-protected:
+  protected:
     void SetUp() override {
         reports.clear();
         answer = 0;

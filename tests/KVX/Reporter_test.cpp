@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 TEST_F(RecorderTest, FailingOperationReturnsTheCallbacksAnswer) {
     answer = 5;
     EXPECT_EQ(driver->KVXendObject(), 5);
@@ -42,8 +41,8 @@ TEST_F(RecorderTest, ReportLinesInBothForms) {
               "DDERR_SURFACELOST", "/some/dir/Screen.cpp", 42);
     KVXreport(*driver, KVX_REPORT_API, KVX_ERRCLASS_API, KVX_ERR_LOW_LEVEL_API_ERROR, nullptr,
               "Screen.cpp", 7);
-    KVXreport(*driver, KVX_REPORT_PLAIN, KVX_ERRCLASS_VALUE, KVX_ERR_INVALID_BITMAP_HANDLE,
-              nullptr, "Sprite.cpp", 9);
+    KVXreport(*driver, KVX_REPORT_PLAIN, KVX_ERRCLASS_VALUE, KVX_ERR_INVALID_BITMAP_HANDLE, nullptr,
+              "Sprite.cpp", 9);
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[0].text,
               "Low level API error (API err DDERR_SURFACELOST): file Screen.cpp, line 42\r\n");

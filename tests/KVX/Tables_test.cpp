@@ -55,8 +55,7 @@ TEST_F(RecorderTest, ForcedHandleReleasesWhatHeldTheSlot) {
 }
 
 TEST_F(RecorderTest, TableRefusals) {
-    EXPECT_EQ(driver->KVXcreateBitmap(KVX_SOURCE_MEMORY, nullptr, nullptr, KVX_PIXFMT_RGB565, 4,
-                                      4),
+    EXPECT_EQ(driver->KVXcreateBitmap(KVX_SOURCE_MEMORY, nullptr, nullptr, KVX_PIXFMT_RGB565, 4, 4),
               -1);
     ExpectReport(KVX_ERR_INVALID_BITMAP_NAME, KVX_ERRCLASS_VALUE);
     char name[] = "grey";
@@ -84,9 +83,9 @@ TEST_F(RecorderTest, FullTableReports52) {
     char name[32];
     for (int i = 0; i < KVX_TABLE_SLOTS; ++i) {
         std::snprintf(name, sizeof(name), "t%d", i);
-        ASSERT_EQ(driver->KVXcreateTexture(KVX_SOURCE_MEMORY, nullptr, name, KVX_PIXFMT_RGB565,
-                                           4, 4),
-                  KVX_TABLE_SLOTS - 1 - i);
+        ASSERT_EQ(
+            driver->KVXcreateTexture(KVX_SOURCE_MEMORY, nullptr, name, KVX_PIXFMT_RGB565, 4, 4),
+            KVX_TABLE_SLOTS - 1 - i);
     }
     ExpectNoReport();
     EXPECT_EQ(driver->KVXcreateTexture(KVX_SOURCE_MEMORY, nullptr, name, KVX_PIXFMT_RGB565, 4, 4),
@@ -101,8 +100,8 @@ TEST_F(RecorderTest, FullTableReports52) {
 
 TEST_F(RecorderTest, TextureClampAndFilterKeepValuesAboveOne) {
     char name[] = "tex";
-    const int t = driver->KVXcreateTexture(KVX_SOURCE_MEMORY, nullptr, name, KVX_PIXFMT_RGB565, 4,
-                                           4);
+    const int t =
+        driver->KVXcreateTexture(KVX_SOURCE_MEMORY, nullptr, name, KVX_PIXFMT_RGB565, 4, 4);
     driver->KVXtexClamp(t, 1, 0);
     driver->KVXtexFilter(t, 1, 1);
     driver->KVXtexClamp(t, 2, 1);
@@ -151,11 +150,16 @@ TEST(ObjectTableTest, SplitName) {
         const char* base;
         int slot;
     } cases[] = {
-        {"plain", "plain", -1},        {"w+HANDLE 5", "w", 5},
-        {"+HANDLE 0", "", 0},          {"w+HANDLE 1023", "w", 1023},
-        {"w+HANDLE 1024", "w", -1},    {"w+HANDLE -3", "w", -1},
-        {"w+HANDLE 12abc", "w", 12},   {"w+HANDLE x", "w", 0},
-        {"w+HANDLE99", "w+HANDLE99", -1}, {"w+HANDLE 99999999999999", "w", -1},
+        {"plain", "plain", -1},
+        {"w+HANDLE 5", "w", 5},
+        {"+HANDLE 0", "", 0},
+        {"w+HANDLE 1023", "w", 1023},
+        {"w+HANDLE 1024", "w", -1},
+        {"w+HANDLE -3", "w", -1},
+        {"w+HANDLE 12abc", "w", 12},
+        {"w+HANDLE x", "w", 0},
+        {"w+HANDLE99", "w+HANDLE99", -1},
+        {"w+HANDLE 99999999999999", "w", -1},
     };
     for (const auto& c : cases) {
         std::string base;
