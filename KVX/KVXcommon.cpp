@@ -197,7 +197,8 @@ int KVXcommon::ClipRectNorm(float left, float top, float right, float bottom) {
 
 void KVXcommon::ClipForOpening(bool firstOpening) {
     if (firstOpening) {
-        clip.SetPixels({0, 0, width - 1, height - 1}, width, height);
+        // Gives the pixels (0, 0, width - 1, height - 1) with fractions of the whole screen.
+        clip.SetPixels({0, 0, width, height}, width, height);
     } else {
         clip.Rescale(width, height);
     }

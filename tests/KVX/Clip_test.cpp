@@ -64,6 +64,9 @@ TEST_F(RecorderTest, ClipRectNormValidatesAndClamps) {
 }
 
 TEST_F(RecorderTest, ReopeningKeepsTheClipFractions) {
+    driver->KVXopenScreen(1280, 960, 0, 0, KVX_SCREEN_WINDOWED);
+    EXPECT_EQ(ClipParam(driver), std::vector<int>({0, 0, 1279, 959})); // the first clip grows
+    driver->KVXopenScreen(640, 480, 0, 0, KVX_SCREEN_WINDOWED);
     driver->KVXclipRectNorm(0.5f, 0.5f, 1, 1);
     ASSERT_EQ(ClipParam(driver), std::vector<int>({320, 240, 639, 479}));
     driver->KVXopenScreen(320, 240, 0, 0, KVX_SCREEN_WINDOWED);
