@@ -1,5 +1,5 @@
-// The 3D view. Placeholder until the render device and the 3D view are built: it is ready (so
-// the application core ticks the scene) but never initialised, so nothing is drawn.
+// The 3D view. Placeholder until the 3D view is built: it starts the render device and presents
+// empty frames on it, but draws no scene.
 #pragma once
 
 #include <string>
@@ -7,25 +7,33 @@
 class World;
 class Camera;
 class DeviceSettings;
+class KVXdriver;
 class OsWindow;
+class RenderDevice;
+
+// The one render device, made by the first view's Init and deleted with the last view.
+extern RenderDevice* ActiveRenderDevice;
 
 class RenderView {
   public:
-    RenderView() = default;
-    virtual ~RenderView() = default;
+    RenderView();
+    virtual ~RenderView();
 
     RenderView(const RenderView&) = delete;
     RenderView& operator=(const RenderView&) = delete;
 
+    // Starts the render device on the first call; false when it has no working driver (the
+    // view then stays not ready and nothing is drawn).
     bool Init(OsWindow* window, DeviceSettings* settings, bool askDevice, bool fullScreen,
               const std::string& scenePath);
     void SetWorld(World* w) { world = w; }
     void SetCamera(Camera* c) { camera = c; }
     void Move(int x, int y);
     void Resize(int left, int top, int right, int bottom);
-    void SaveSettings(DeviceSettings*) {}
+    // Leaves the device used in the settings, when a device was started.
+    void SaveSettings(DeviceSettings* settings);
 
-    void BeginFrame() {}
+    void BeginFrame();
     void SetupProjection() {}
     void RenderScene() {}
     void ClearCurrent() {}
@@ -35,7 +43,9 @@ class RenderView {
     bool initialised = false;
     bool skipDrawing = false;
     bool windowed = true;
+    bool windowedCapable = false;
     bool hardwareAccelerated = false;
+    KVXdriver* driver = nullptr;
     int originX = 0;
     int originY = 0;
     int viewportWidth = 0;
