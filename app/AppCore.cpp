@@ -34,7 +34,7 @@ bool AppCore::Init(const char* scenePath) {
         frame->SetRenderView(view.get());
     }
     view->SetWorld(world.get());
-    view->SetCamera(world->FirstCamera());
+    view->SetCamera(world->GetCamera(0));
     lastTickTime = OsGetTickCount();
     world->SetView(view.get());
     initialised = true;
