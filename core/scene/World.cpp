@@ -1,12 +1,11 @@
 // The world's life, its display list, lookups, the cursor and the animation hooks.
 #include "core/scene/World.h"
 
+#include "core/MessageBoxes.h"
 #include "core/scene/BodyInstance.h"
 #include "core/scene/EngineObject.h"
 #include "core/scene/WorldGestureBank.h"
-#include "core/scene/World_local.h"
 #include "platform/os/Clock.h"
-#include "platform/window/MessageBox.h"
 
 namespace {
 
@@ -14,10 +13,6 @@ World* currentWorld = nullptr;
 int liveWorlds = 0;
 
 } // namespace
-
-void WorldWarning(const char* text, const std::string& name) {
-    OsMessageBox(std::string(text) + "\n" + name + "\n", "Zorvel", MB_OK | MB_ICONWARNING);
-}
 
 World* GetCurrentWorld() {
     return currentWorld;
@@ -172,7 +167,7 @@ void World::SetCursor(const char* name) {
             }
         }
     }
-    WorldWarning("Cursor Not Found", name ? name : "");
+    ShowWarningMessage(2, "Cursor Not Found", name ? name : "");
 }
 
 BodyInstance* World::GetCursor() const {

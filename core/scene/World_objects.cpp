@@ -1,11 +1,11 @@
 // Putting objects and meshes into the world and taking them out again.
 #include "core/scene/World.h"
 
+#include "core/MessageBoxes.h"
 #include "core/PathHelpers.h"
 #include "core/scene/BodyInstance.h"
 #include "core/scene/EngineObject.h"
 #include "core/scene/WorldGestureBank.h"
-#include "core/scene/World_local.h"
 
 int World::FindMeshSlot(const EngineObject* mesh) const {
     for (int i = 0; i < WORLD_MAX_MESHES; ++i) {
@@ -54,7 +54,7 @@ int World::ImportObject(const char* fileName, float scale, bool weld) {
         return -1;
     }
     if (objectCount >= WORLD_MAX_OBJECTS) {
-        WorldWarning("TOO MUCH OBJECTS", fileName);
+        ShowWarningMessage(2, "TOO MUCH OBJECTS", fileName);
         ++missCount;
         return -1;
     }
@@ -76,13 +76,13 @@ int World::ImportObject(const char* fileName, float scale, bool weld) {
         meshSlot = FindFreeMeshSlot();
     }
     if (meshSlot < 0) {
-        WorldWarning("TOO MUCH MESHES", fileName);
+        ShowWarningMessage(2, "TOO MUCH MESHES", fileName);
         ++missCount;
         return -1;
     }
     const int objectSlot = FindObjectSlot(nullptr);
     if (objectSlot < 0) {
-        WorldWarning("TOO MUCH OBJECTS", fileName);
+        ShowWarningMessage(2, "TOO MUCH OBJECTS", fileName);
         ++missCount;
         return -1;
     }
@@ -91,7 +91,7 @@ int World::ImportObject(const char* fileName, float scale, bool weld) {
     if (!mesh) {
         mesh = services.importMesh ? services.importMesh(dataFolder + fileName, weld) : nullptr;
         if (!mesh) {
-            WorldWarning("Import3DS ERROR", fileName);
+            ShowWarningMessage(2, "Import3DS ERROR", fileName);
             ++missCount;
             return -1;
         }
@@ -104,7 +104,7 @@ int World::ImportObject(const char* fileName, float scale, bool weld) {
 
     BodyInstance* object = BodyInstance::Create(mesh);
     if (!object) {
-        WorldWarning("CreateObj ERROR", fileName);
+        ShowWarningMessage(2, "CreateObj ERROR", fileName);
         ++missCount;
         return -1;
     }
@@ -132,7 +132,7 @@ int World::AddInstance(BodyInstance* object) {
             meshSlot = FindFreeMeshSlot();
         }
         if (meshSlot < 0) {
-            WorldWarning("TOO MUCH MESHES", object->mesh->name);
+            ShowWarningMessage(2, "TOO MUCH MESHES", object->mesh->name);
             ++missCount;
             return -1;
         }
@@ -142,7 +142,7 @@ int World::AddInstance(BodyInstance* object) {
         objectSlot = FindObjectSlot(nullptr);
     }
     if (objectSlot < 0) {
-        WorldWarning("TOO MUCH OBJECTS", object->name);
+        ShowWarningMessage(2, "TOO MUCH OBJECTS", object->name);
         ++missCount;
         return -1;
     }
