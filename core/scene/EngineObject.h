@@ -196,5 +196,10 @@ void FreeEngineObject(EngineObject* object);
 // cleared; null when memory is short. The caller owns it.
 EngineObject* CloneEngineObject(const EngineObject* object);
 
+// True when size bytes at block (4-byte aligned) form a mesh block that every operation here may
+// walk: sizes and counts agree, every link and index stays inside its array, names are
+// terminated and the scale factor is positive. A block read from a file must pass it first.
+bool CheckEngineObjectBlock(const void* block, size_t size);
+
 // The box around node's vertices as stored (relative to its pivot).
 void GetVertexBounds(BoundingBox& box, const EngineNode* node);

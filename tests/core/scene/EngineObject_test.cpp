@@ -248,4 +248,71 @@ TEST(EngineObjectClone, IsIndependentAndLinksIntoItself) {
     EXPECT_EQ(CloneEngineObject(nullptr), nullptr);
 }
 
+// A block as the packed cache would hand it over: a byte copy in a buffer of its own.
+class StoredBlock {
+  public:
+    explicit StoredBlock(const EngineObject* mesh)
+        : words((mesh->totalSize + 3) / 4), size(mesh->totalSize) {
+        std::memcpy(words.data(), static_cast<const void*>(mesh), size);
+    }
+    EngineObject* Mesh() { return reinterpret_cast<EngineObject*>(words.data()); }
+    bool Check() const { return CheckEngineObjectBlock(words.data(), size); }
+
+    std::vector<uint32_t> words;
+    size_t size;
+};
+
+TEST(EngineObjectCheck, AcceptsWhatThisCodeBuilds) {
+    MeshPtr legs(BuildLegs());
+    MeshPtr clone(CloneEngineObject(legs.get()));
+    MeshPtr empty(CreateEngineObject(0, 0, 0, 0));
+    for (const EngineObject* mesh : {legs.get(), clone.get(), empty.get()}) {
+        EXPECT_TRUE(StoredBlock(mesh).Check());
+    }
+    EXPECT_FALSE(CheckEngineObjectBlock(nullptr, 124));
+}
+
+TEST(EngineObjectCheck, RefusesBlocksThatWouldBeWalkedOutOfBounds) {
+    using Corrupt = void (*)(EngineObject*, size_t&);
+    struct Case {
+        const char* what;
+        Corrupt corrupt;
+    };
+    const Case cases[] = {
+        {"shorter than its size", [](EngineObject*, size_t& size) { size -= 4; }},
+        {"size field differs", [](EngineObject* m, size_t&) { m->totalSize += 52; }},
+        {"more faces than fit", [](EngineObject* m, size_t&) { m->faceCount += 1; }},
+        {"zero scale factor", [](EngineObject* m, size_t&) { m->scaleFactor = 0.0f; }},
+        {"unterminated name", [](EngineObject* m, size_t&) { std::memset(m->name, 'x', 16); }},
+        {"face array moved", [](EngineObject* m, size_t&) { m->firstFace.Set(m->Faces() + 1); }},
+        {"node vertices misaligned",
+         [](EngineObject* m, size_t&) {
+             EngineNode& n = m->Nodes()[1];
+             n.firstVertex.Set(
+                 reinterpret_cast<EngineVertex*>(reinterpret_cast<char*>(n.Vertices()) + 4));
+         }},
+        {"node vertices run past the array",
+         [](EngineObject* m, size_t&) { m->Nodes()[2].vertexCount = 2; }},
+        {"node faces without a link",
+         [](EngineObject* m, size_t&) { m->Nodes()[0].firstFace.Set(nullptr); }},
+        {"node is its own parent",
+         [](EngineObject* m, size_t&) { m->Nodes()[1].parent.Set(&m->Nodes()[1]); }},
+        {"sibling link goes back",
+         [](EngineObject* m, size_t&) { m->Nodes()[2].nextSibling.Set(&m->Nodes()[1]); }},
+        {"child link into the vertices",
+         [](EngineObject* m, size_t&) {
+             m->Nodes()[0].firstChild.Set(reinterpret_cast<EngineNode*>(m->Vertices()));
+         }},
+        {"face corner past the vertices",
+         [](EngineObject* m, size_t&) { m->Faces()[2].corner[1].vertex = 4; }},
+        {"face of a missing node", [](EngineObject* m, size_t&) { m->Faces()[0].node = 3; }},
+    };
+    MeshPtr legs(BuildLegs());
+    for (const Case& c : cases) {
+        StoredBlock stored(legs.get());
+        c.corrupt(stored.Mesh(), stored.size);
+        EXPECT_FALSE(stored.Check()) << c.what;
+    }
+}
+
 } // namespace
