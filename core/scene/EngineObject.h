@@ -23,7 +23,6 @@ constexpr uint32_t ENGINE_MAX_BLOCK_SIZE = 0x7FFFFFFF; // in-block links are sig
 
 constexpr uint8_t ENGINE_FACE_BUILT = 0x02; // set on every face when the mesh is built
 constexpr uint8_t ENGINE_FACE_HIDDEN = 0x04; // not drawn and not picked
-constexpr uint8_t ENGINE_FACE_CLEARED = 0x08; // cleared when the mesh is built
 
 // A link to a record of the same block, held as the signed distance in bytes from the link's
 // own address to its target; 0 is null (nothing links to itself). NOTE: copying a link alone
