@@ -65,3 +65,9 @@ inline void ExpectRgbNear(uint32_t actual, uint32_t expected, int tolerance) {
                                               << " expected 0x" << expected;
     }
 }
+
+// What a 5-6-5 target stores of an 8-bit colour, read back: top bits kept, replicated down.
+inline uint32_t Q565(uint32_t rgb) {
+    const uint32_t r = (rgb >> 19) & 0x1F, g = (rgb >> 10) & 0x3F, b = (rgb >> 3) & 0x1F;
+    return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
