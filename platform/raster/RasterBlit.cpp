@@ -157,9 +157,9 @@ bool RasterStretchBlit(RasterSurface* dst, const RasterRect& dstRect, const Rast
     if (bpp != RasterBytesPerPixel(df)) {
         return false;
     }
-    CopyRowFn copy = bpp == 1 ? SelectKey<uint8_t, false>(key)
-                              : (convert ? SelectKey<uint16_t, true>(key)
-                                         : SelectKey<uint16_t, false>(key));
+    CopyRowFn copy =
+        bpp == 1 ? SelectKey<uint8_t, false>(key)
+                 : (convert ? SelectKey<uint16_t, true>(key) : SelectKey<uint16_t, false>(key));
 
     if (!scaled && !convert && key == RASTER_BLIT_NOKEY) {
         // Plain copy; rows in the order that keeps an overlapping copy within one surface right.

@@ -32,9 +32,15 @@ inline uint16_t RasterPack(RasterFormat format, uint32_t argb) {
     }
 }
 
-inline uint32_t RasterExpand5(uint32_t v) { return (v << 3) | (v >> 2); }
-inline uint32_t RasterExpand6(uint32_t v) { return (v << 2) | (v >> 4); }
-inline uint32_t RasterExpand4(uint32_t v) { return v * 0x11; }
+inline uint32_t RasterExpand5(uint32_t v) {
+    return (v << 3) | (v >> 2);
+}
+inline uint32_t RasterExpand6(uint32_t v) {
+    return (v << 2) | (v >> 4);
+}
+inline uint32_t RasterExpand4(uint32_t v) {
+    return v * 0x11;
+}
 
 inline uint32_t RasterUnpack565(uint32_t p) {
     return RasterArgb(0xFF, RasterExpand5(p >> 11), RasterExpand6((p >> 5) & 0x3F),
@@ -51,7 +57,9 @@ inline uint32_t RasterUnpack4444(uint32_t p) {
     return RasterArgb(RasterExpand4(p >> 12), RasterExpand4((p >> 8) & 0xF),
                       RasterExpand4((p >> 4) & 0xF), RasterExpand4(p & 0xF));
 }
-inline uint32_t RasterUnpackA8(uint32_t p) { return p * 0x01010101u; }
+inline uint32_t RasterUnpackA8(uint32_t p) {
+    return p * 0x01010101u;
+}
 
 // The ARGB colour a stored pixel stands for (formats without alpha give alpha 255).
 inline uint32_t RasterUnpack(RasterFormat format, uint32_t pixel) {

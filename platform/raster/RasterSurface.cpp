@@ -3,7 +3,9 @@
 
 #include <new>
 
-int RasterBytesPerPixel(RasterFormat format) { return format == RASTER_FORMAT_A8 ? 1 : 2; }
+int RasterBytesPerPixel(RasterFormat format) {
+    return format == RASTER_FORMAT_A8 ? 1 : 2;
+}
 
 static int Log2IfPowerOfTwo(int value) {
     int log2 = 0;

@@ -13,12 +13,12 @@ constexpr float RASTER_GUARD_BAND = 16384.0f;
 constexpr int RASTER_FOG_TABLE_SIZE = 256;
 
 enum RasterFormat : uint8_t {
-    RASTER_FORMAT_RGB565 = 0,   // render targets, bitmaps, textures
-    RASTER_FORMAT_RGB555 = 1,   // render targets, bitmaps, textures (bit 15 ignored)
+    RASTER_FORMAT_RGB565 = 0, // render targets, bitmaps, textures
+    RASTER_FORMAT_RGB555 = 1, // render targets, bitmaps, textures (bit 15 ignored)
     RASTER_FORMAT_ARGB1555 = 2, // textures: bit 15 is the alpha
     RASTER_FORMAT_ARGB4444 = 3, // textures
-    RASTER_FORMAT_A8 = 4,       // textures: one byte that is alpha and grey level at once
-    RASTER_FORMAT_DEPTH16 = 5,  // depth buffers
+    RASTER_FORMAT_A8 = 4, // textures: one byte that is alpha and grey level at once
+    RASTER_FORMAT_DEPTH16 = 5, // depth buffers
     RASTER_FORMAT_COUNT = 6
 };
 
@@ -54,19 +54,19 @@ enum RasterBlend : uint8_t {
 
 // How the texel (t) and the interpolated vertex colour (c) make the pixel's colour.
 enum RasterColorOp : uint8_t {
-    RASTER_COLOR_DIFFUSE = 0,  // c (no texture is read)
-    RASTER_COLOR_TEXTURE = 1,  // t
+    RASTER_COLOR_DIFFUSE = 0, // c (no texture is read)
+    RASTER_COLOR_TEXTURE = 1, // t
     RASTER_COLOR_MODULATE = 2, // t x c
-    RASTER_COLOR_BLEND = 3,    // t x c.alpha + c x (1 - c.alpha)
-    RASTER_COLOR_ADD = 4,      // t + c, limited to 255
+    RASTER_COLOR_BLEND = 3, // t x c.alpha + c x (1 - c.alpha)
+    RASTER_COLOR_ADD = 4, // t + c, limited to 255
     RASTER_COLOR_SUBTRACT = 5, // t - c, limited to 0
     RASTER_COLOR_OP_COUNT = 6
 };
 
 // Where the pixel's alpha comes from.
 enum RasterAlphaOp : uint8_t {
-    RASTER_ALPHA_DIFFUSE = 0,  // c.alpha
-    RASTER_ALPHA_TEXTURE = 1,  // t.alpha
+    RASTER_ALPHA_DIFFUSE = 0, // c.alpha
+    RASTER_ALPHA_TEXTURE = 1, // t.alpha
     RASTER_ALPHA_MODULATE = 2, // t.alpha x c.alpha
     RASTER_ALPHA_OP_COUNT = 3
 };
@@ -81,7 +81,11 @@ enum RasterFog : uint8_t { RASTER_FOG_NONE = 0, RASTER_FOG_VERTEX = 1, RASTER_FO
 
 // Colour keys of a stretching blit: none; source pixels equal to the key are skipped; or only
 // destination pixels equal to the key are replaced.
-enum RasterBlitKey : uint8_t { RASTER_BLIT_NOKEY = 0, RASTER_BLIT_KEYSRC = 1, RASTER_BLIT_KEYDEST = 2 };
+enum RasterBlitKey : uint8_t {
+    RASTER_BLIT_NOKEY = 0,
+    RASTER_BLIT_KEYSRC = 1,
+    RASTER_BLIT_KEYDEST = 2
+};
 
 // A transformed vertex: screen position in pixels (the top-left pixel covers 0..1), depth z in
 // 0..1, rhw = 1 / eye depth, colours as 0xAARRGGBB, texture coordinates with 1.0 = the texture's

@@ -42,8 +42,10 @@ static void Combine(const RasterSpan& s, RasterWork& w) {
     for (int i = 0; i < s.n; ++i) {
         const uint32_t t = w.texel[i];
         const uint32_t ca = static_cast<uint32_t>(a) >> 16;
-        const uint32_t cr = CombineChannel<COP>((t >> 16) & 0xFF, static_cast<uint32_t>(r) >> 16, ca);
-        const uint32_t cg = CombineChannel<COP>((t >> 8) & 0xFF, static_cast<uint32_t>(g) >> 16, ca);
+        const uint32_t cr =
+            CombineChannel<COP>((t >> 16) & 0xFF, static_cast<uint32_t>(r) >> 16, ca);
+        const uint32_t cg =
+            CombineChannel<COP>((t >> 8) & 0xFF, static_cast<uint32_t>(g) >> 16, ca);
         const uint32_t cb = CombineChannel<COP>(t & 0xFF, static_cast<uint32_t>(b) >> 16, ca);
         w.color[i] = RasterArgb(CombineAlpha<AOP>(t >> 24, ca), cr, cg, cb);
         r += s.dr;
@@ -81,8 +83,7 @@ RasterColorFn RasterSelectColor(RasterColorOp colorOp, RasterAlphaOp alphaOp) {
     }
 }
 
-template <RasterCompare CMP>
-static int AlphaTest(int n, RasterWork& w, const RasterPixelSetup& p) {
+template <RasterCompare CMP> static int AlphaTest(int n, RasterWork& w, const RasterPixelSetup& p) {
     int live = 0;
     for (int i = 0; i < n; ++i) {
         const uint8_t pass = RasterPasses<CMP>(w.color[i] >> 24, p.alphaRef) ? 1 : 0;
@@ -115,7 +116,8 @@ RasterAlphaFn RasterSelectAlphaTest(RasterCompare cmp) {
 
 static inline uint32_t FogPixel(uint32_t c, uint32_t fogColor, uint32_t f) {
     const uint32_t nf = 255 - f;
-    const uint32_t r = RasterMul255((c >> 16) & 0xFF, f) + RasterMul255((fogColor >> 16) & 0xFF, nf);
+    const uint32_t r =
+        RasterMul255((c >> 16) & 0xFF, f) + RasterMul255((fogColor >> 16) & 0xFF, nf);
     const uint32_t g = RasterMul255((c >> 8) & 0xFF, f) + RasterMul255((fogColor >> 8) & 0xFF, nf);
     const uint32_t b = RasterMul255(c & 0xFF, f) + RasterMul255(fogColor & 0xFF, nf);
     return (c & 0xFF000000u) | (r > 255 ? 255 : r) << 16 | (g > 255 ? 255 : g) << 8 |

@@ -33,18 +33,30 @@ template <RasterDepthMode MODE> static int PassAllWithValues(const RasterSpan& s
 
 template <RasterCompare CMP, RasterDepthMode MODE>
 static int DepthTest(const RasterSpan& s, RasterWork& w) {
-    DepthValues<MODE>(s, w);
     const uint16_t* stored = s.depthRow;
     int live = 0;
+    uint32_t z = s.z;
+    float rhw = s.rhw;
     for (int i = 0; i < s.n; ++i) {
-        const uint8_t pass = RasterPasses<CMP>(w.depth[i], stored[i]) ? 1 : 0;
+        uint16_t value;
+        if (MODE == RASTER_DEPTH_Z) {
+            value = static_cast<uint16_t>(z >> 16);
+            z += s.dz;
+        } else {
+            value = RasterEncodeW(rhw);
+            rhw += s.drhw;
+        }
+        w.depth[i] = value;
+        const uint8_t pass = RasterPasses<CMP>(value, stored[i]) ? 1 : 0;
         w.mask[i] = pass;
         live += pass;
     }
     return live;
 }
 
-static int PassNone(const RasterSpan&, RasterWork&) { return 0; }
+static int PassNone(const RasterSpan&, RasterWork&) {
+    return 0;
+}
 
 template <RasterDepthMode MODE> static RasterDepthFn SelectForMode(RasterCompare cmp) {
     switch (cmp) {

@@ -17,7 +17,7 @@ struct RasterSpan {
     int n;
     uint16_t* colorRow; // pixel at the span's first x
     uint16_t* depthRow; // null without a depth buffer
-    uint32_t z, dz;     // z x 65535 in 16.16; dz wraps modulo 2^32 to step down
+    uint32_t z, dz; // z x 65535 in 16.16; dz wraps modulo 2^32 to step down
     float rhw, drhw;
     float uw, duw, vw, dvw;
     int32_t r, dr, g, dg, b, db, a, da;

@@ -22,8 +22,7 @@ template <RasterAddress A> static inline int Address(int i, int mask) {
     return i < 0 ? 0 : (i > mask ? mask : i);
 }
 
-template <RasterFormat FMT>
-static inline uint32_t FetchRaw(const RasterTexSetup& t, int x, int y) {
+template <RasterFormat FMT> static inline uint32_t FetchRaw(const RasterTexSetup& t, int x, int y) {
     const uint8_t* row = t.bits + static_cast<ptrdiff_t>(y) * t.pitch;
     if (FMT == RASTER_FORMAT_A8) {
         return row[x];
@@ -74,7 +73,8 @@ static void Sample(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) 
             const int x1 = Address<AU>((bu >> 8) + 1, t.widthMask);
             const int y0 = Address<AV>(bv >> 8, t.heightMask);
             const int y1 = Address<AV>((bv >> 8) + 1, t.heightMask);
-            const uint32_t ax = static_cast<uint32_t>(bu) & 255, ay = static_cast<uint32_t>(bv) & 255;
+            const uint32_t ax = static_cast<uint32_t>(bu) & 255,
+                           ay = static_cast<uint32_t>(bv) & 255;
             const uint32_t r00 = FetchRaw<FMT>(t, x0, y0), r10 = FetchRaw<FMT>(t, x1, y0);
             const uint32_t r01 = FetchRaw<FMT>(t, x0, y1), r11 = FetchRaw<FMT>(t, x1, y1);
             const uint32_t top = Lerp(Expand<FMT>(r00), Expand<FMT>(r10), ax);
@@ -111,9 +111,8 @@ static RasterTexFn SelectAddress(RasterAddress u, RasterAddress v, bool key) {
 
 template <RasterFormat FMT>
 static RasterTexFn SelectFilter(RasterFilter filter, RasterAddress u, RasterAddress v, bool key) {
-    return filter == RASTER_FILTER_BILINEAR
-               ? SelectAddress<FMT, RASTER_FILTER_BILINEAR>(u, v, key)
-               : SelectAddress<FMT, RASTER_FILTER_POINT>(u, v, key);
+    return filter == RASTER_FILTER_BILINEAR ? SelectAddress<FMT, RASTER_FILTER_BILINEAR>(u, v, key)
+                                            : SelectAddress<FMT, RASTER_FILTER_POINT>(u, v, key);
 }
 
 RasterTexFn RasterSelectTexture(RasterFormat format, RasterFilter filter, RasterAddress u,

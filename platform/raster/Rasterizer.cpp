@@ -8,7 +8,9 @@
 #include <cmath>
 #include <new>
 
-Rasterizer::Rasterizer() : work(new (std::nothrow) RasterWork()) { SetState(RasterState()); }
+Rasterizer::Rasterizer() : work(new (std::nothrow) RasterWork()) {
+    SetState(RasterState());
+}
 
 Rasterizer::~Rasterizer() = default;
 
@@ -74,6 +76,22 @@ bool Rasterizer::SetState(const RasterState& s) {
     kernels.depth = RasterSelectDepth(depthFunc, s.depthMode, needDepthValues);
     if (s.colorWrite && colorTarget != nullptr) {
         kernels.write = RasterSelectWrite(colorTarget->Format(), s.blend, s.blendSrc, s.blendDst);
+    }
+    const bool needZ =
+        needDepthValues || (depthFunc != RASTER_CMP_ALWAYS && depthFunc != RASTER_CMP_NEVER);
+    neededAttrs = 0;
+    if (needZ) {
+        neededAttrs |= 1u << (s.depthMode == RASTER_DEPTH_Z ? RASTER_ATTR_Z : RASTER_ATTR_RHW);
+    }
+    if (usesTexture) {
+        neededAttrs |= 1u << RASTER_ATTR_RHW | 1u << RASTER_ATTR_UW | 1u << RASTER_ATTR_VW;
+    }
+    if (kernels.color != nullptr) {
+        neededAttrs |=
+            1u << RASTER_ATTR_R | 1u << RASTER_ATTR_G | 1u << RASTER_ATTR_B | 1u << RASTER_ATTR_A;
+    }
+    if (kernels.fog != nullptr && s.fog == RASTER_FOG_VERTEX) {
+        neededAttrs |= 1u << RASTER_ATTR_FOG;
     }
     pixel.alphaRef = s.alphaRef;
     pixel.fogColor = s.fogColor & 0xFFFFFF;
@@ -145,19 +163,33 @@ void RasterVertexAttrs(const RasterVertex& v, const RasterVertex& flat,
     out[RASTER_ATTR_FOG] = static_cast<float>(flat.specular >> 24);
 }
 
-// The 16.16 value of an attribute at the first and last pixel of a run, each limited to
-// 0..limit, and the step between them. Limiting both ends keeps every pixel between in range
-// without a test per pixel.
-static void FixedRun(float start, float step, int n, float limit, float scale, uint32_t* value,
-                     uint32_t* delta) {
-    float first = start;
-    float last = start + step * static_cast<float>(n - 1);
-    first = first > 0.0f ? (first < limit ? first : limit) : 0.0f;
-    last = last > 0.0f ? (last < limit ? last : limit) : 0.0f;
-    const int64_t a = static_cast<int64_t>(first * scale);
-    const int64_t b = static_cast<int64_t>(last * scale);
-    *value = static_cast<uint32_t>(a);
-    *delta = n > 1 ? static_cast<uint32_t>((b - a) / (n - 1)) : 0u;
+// Integer attributes in the order of the span's fields: z, red, green, blue, alpha, fog; their
+// upper limits in 16.16 and the scale from the float attribute.
+static constexpr int FIXED_ATTRS[6] = {RASTER_ATTR_Z, RASTER_ATTR_R, RASTER_ATTR_G,
+                                       RASTER_ATTR_B, RASTER_ATTR_A, RASTER_ATTR_FOG};
+static constexpr int64_t FIXED_LIMIT_Z = int64_t{65535} << 16;
+static constexpr int64_t FIXED_LIMIT_COLOR = int64_t{255} << 16;
+static constexpr float FIXED_SCALE_Z = 65535.0f * 65536.0f;
+static constexpr float FIXED_SCALE_COLOR = 65536.0f;
+
+static inline int64_t FixedValue(float v, float scale, int64_t limit) {
+    v *= scale;
+    // Also takes NaN to 0.
+    const int64_t f =
+        v > 0.0f ? (v < static_cast<float>(limit) ? static_cast<int64_t>(v) : limit) : 0;
+    return f < limit ? f : limit;
+}
+
+void Rasterizer::SetFixedSteps(const float* step) {
+    for (int k = 0; k < 6; ++k) {
+        const int attr = FIXED_ATTRS[k];
+        const float scale = attr == RASTER_ATTR_Z ? FIXED_SCALE_Z : FIXED_SCALE_COLOR;
+        const float limit =
+            static_cast<float>(attr == RASTER_ATTR_Z ? FIXED_LIMIT_Z : FIXED_LIMIT_COLOR);
+        float v = step[attr] * scale;
+        v = v > -limit ? (v < limit ? v : limit) : -limit;
+        fixedStep[k] = static_cast<int64_t>(v);
+    }
 }
 
 void Rasterizer::EmitSpan(int y, int x, int n, const float* start, const float* step) {
@@ -165,35 +197,50 @@ void Rasterizer::EmitSpan(int y, int x, int n, const float* start, const float* 
     span.colorRow = reinterpret_cast<uint16_t*>(colorTarget->Row(y)) + x;
     span.depthRow =
         depthTarget != nullptr ? reinterpret_cast<uint16_t*>(depthTarget->Row(y)) + x : nullptr;
-    constexpr float FIXED = 65536.0f;
-    uint32_t z, dz, c[5], dc[5];
-    FixedRun(start[RASTER_ATTR_Z], step[RASTER_ATTR_Z], n, 1.0f, 65535.0f * FIXED, &z, &dz);
-    for (int k = 0; k < 5; ++k) {
-        FixedRun(start[RASTER_ATTR_R + k], step[RASTER_ATTR_R + k], n, 255.0f, FIXED, &c[k],
-                 &dc[k]);
+    // The value at the first pixel, limited to the range, and the step; when the last pixel
+    // would leave the range (rounding at the edges), the step is shortened so that no pixel does.
+    uint32_t c[6], dc[6];
+    for (int k = 0; k < 6; ++k) {
+        const int attr = FIXED_ATTRS[k];
+        if (!(varyingAttrs & (1u << attr))) {
+            c[k] = constFixed[attr];
+            dc[k] = 0;
+            continue;
+        }
+        const bool isZ = attr == RASTER_ATTR_Z;
+        const int64_t limit = isZ ? FIXED_LIMIT_Z : FIXED_LIMIT_COLOR;
+        const int64_t first =
+            FixedValue(start[attr], isZ ? FIXED_SCALE_Z : FIXED_SCALE_COLOR, limit);
+        int64_t delta = fixedStep[k];
+        const int64_t last = first + delta * (n - 1);
+        if (last < 0 || last > limit) {
+            delta = ((last < 0 ? 0 : limit) - first) / (n - 1);
+        }
+        c[k] = static_cast<uint32_t>(first);
+        dc[k] = static_cast<uint32_t>(delta);
     }
-    span.dz = dz;
+    span.dz = dc[0];
     span.drhw = step[RASTER_ATTR_RHW];
     span.duw = step[RASTER_ATTR_UW];
     span.dvw = step[RASTER_ATTR_VW];
-    span.dr = static_cast<int32_t>(dc[0]);
-    span.dg = static_cast<int32_t>(dc[1]);
-    span.db = static_cast<int32_t>(dc[2]);
-    span.da = static_cast<int32_t>(dc[3]);
-    span.dfog = static_cast<int32_t>(dc[4]);
+    span.dr = static_cast<int32_t>(dc[1]);
+    span.dg = static_cast<int32_t>(dc[2]);
+    span.db = static_cast<int32_t>(dc[3]);
+    span.da = static_cast<int32_t>(dc[4]);
+    span.dfog = static_cast<int32_t>(dc[5]);
     for (int done = 0; done < n; done += RASTER_CHUNK) {
         const float o = static_cast<float>(done);
         const uint32_t u = static_cast<uint32_t>(done);
         span.n = std::min(RASTER_CHUNK, n - done);
-        span.z = z + dz * u;
+        span.z = c[0] + dc[0] * u;
         span.rhw = start[RASTER_ATTR_RHW] + span.drhw * o;
         span.uw = start[RASTER_ATTR_UW] + span.duw * o;
         span.vw = start[RASTER_ATTR_VW] + span.dvw * o;
-        span.r = static_cast<int32_t>(c[0] + dc[0] * u);
-        span.g = static_cast<int32_t>(c[1] + dc[1] * u);
-        span.b = static_cast<int32_t>(c[2] + dc[2] * u);
-        span.a = static_cast<int32_t>(c[3] + dc[3] * u);
-        span.fog = static_cast<int32_t>(c[4] + dc[4] * u);
+        span.r = static_cast<int32_t>(c[1] + dc[1] * u);
+        span.g = static_cast<int32_t>(c[2] + dc[2] * u);
+        span.b = static_cast<int32_t>(c[3] + dc[3] * u);
+        span.a = static_cast<int32_t>(c[4] + dc[4] * u);
+        span.fog = static_cast<int32_t>(c[5] + dc[5] * u);
         RunKernels(span);
         span.colorRow += RASTER_CHUNK;
         if (span.depthRow != nullptr) {
@@ -201,6 +248,31 @@ void Rasterizer::EmitSpan(int y, int x, int n, const float* start, const float* 
         }
     }
     pixelsDrawn += static_cast<uint64_t>(n);
+}
+
+void Rasterizer::PlanAttributes(const float (*attrs)[RASTER_ATTR_COUNT], int vertexCount) {
+    varyingAttrs = 0;
+    activeCount = 0;
+    for (int k = 0; k < RASTER_ATTR_COUNT; ++k) {
+        if (!(neededAttrs & (1u << k))) {
+            continue;
+        }
+        bool varies = false;
+        for (int i = 1; i < vertexCount; ++i) {
+            varies = varies || attrs[i][k] != attrs[0][k];
+        }
+        // The float attributes are stepped whenever needed: the kernels read them from the span.
+        if (varies || k == RASTER_ATTR_RHW || k == RASTER_ATTR_UW || k == RASTER_ATTR_VW) {
+            varyingAttrs |= 1u << k;
+            active[activeCount++] = static_cast<uint8_t>(k);
+        }
+    }
+    constFixed[RASTER_ATTR_Z] =
+        static_cast<uint32_t>(FixedValue(attrs[0][RASTER_ATTR_Z], FIXED_SCALE_Z, FIXED_LIMIT_Z));
+    for (int k = RASTER_ATTR_R; k <= RASTER_ATTR_FOG; ++k) {
+        constFixed[k] =
+            static_cast<uint32_t>(FixedValue(attrs[0][k], FIXED_SCALE_COLOR, FIXED_LIMIT_COLOR));
+    }
 }
 
 void Rasterizer::RunKernels(RasterSpan& span) {
@@ -232,7 +304,7 @@ void Rasterizer::DrawPoints(const RasterVertex* v, int count) {
     if (v == nullptr || count <= 0 || !BeginDraw()) {
         return;
     }
-    float attrs[RASTER_ATTR_COUNT];
+    float attrs[1][RASTER_ATTR_COUNT];
     const float none[RASTER_ATTR_COUNT] = {};
     for (int i = 0; i < count; ++i) {
         // The pixel that contains the point.
@@ -244,8 +316,10 @@ void Rasterizer::DrawPoints(const RasterVertex* v, int count) {
         if (x < clipLeft || x >= clipRight || y < clipTop || y >= clipBottom) {
             continue;
         }
-        RasterVertexAttrs(v[i], v[i], attrs);
-        EmitSpan(y, x, 1, attrs, none);
+        RasterVertexAttrs(v[i], v[i], attrs[0]);
+        PlanAttributes(attrs, 1);
+        SetFixedSteps(none);
+        EmitSpan(y, x, 1, attrs[0], none);
     }
 }
 

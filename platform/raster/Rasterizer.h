@@ -53,6 +53,12 @@ class Rasterizer {
     // at the first pixel's centre and their change per pixel.
     void EmitSpan(int y, int x, int n, const float* start, const float* step);
     void RunKernels(RasterSpan& span);
+    // Decides, for a primitive with these vertex attributes, which attributes must be stepped
+    // across its spans (needed by the state and not the same at every vertex); the others are
+    // held at the first vertex's value.
+    void PlanAttributes(const float (*attrs)[RASTER_ATTR_COUNT], int vertexCount);
+    // The per-pixel steps of the integer attributes for the running primitive.
+    void SetFixedSteps(const float* step);
     void SelectTextureFilter(bool minify);
 
     RasterState state;
@@ -66,6 +72,13 @@ class Rasterizer {
     RasterTexSetup tex;
     RasterPixelSetup pixel;
     RasterTexFn texFn = nullptr;
+    uint32_t neededAttrs = 0; // bit per RASTER_ATTR_ the kernels read
+    // Set by PlanAttributes for the running primitive.
+    uint32_t varyingAttrs = 0;
+    int activeCount = 0;
+    uint8_t active[RASTER_ATTR_COUNT] = {};
+    uint32_t constFixed[RASTER_ATTR_COUNT] = {};
+    int64_t fixedStep[6] = {};
     std::unique_ptr<RasterWork> work;
     uint64_t pixelsDrawn = 0;
 };

@@ -6,8 +6,8 @@
 #include <cmath>
 
 void Rasterizer::DrawLine(const RasterVertex& v0, const RasterVertex& v1) {
-    const RasterVertex* ends[2] = {&v0, &v1};
-    for (const RasterVertex* v : ends) {
+    const RasterVertex* points[2] = {&v0, &v1};
+    for (const RasterVertex* v : points) {
         if (!(std::fabs(v->x) < RASTER_GUARD_BAND && std::fabs(v->y) < RASTER_GUARD_BAND)) {
             return;
         }
@@ -36,16 +36,20 @@ void Rasterizer::DrawLine(const RasterVertex& v0, const RasterVertex& v1) {
         return;
     }
     const bool flat = state.shade == RASTER_SHADE_FLAT;
-    float a0[RASTER_ATTR_COUNT], a1[RASTER_ATTR_COUNT], step[RASTER_ATTR_COUNT];
+    float ends[2][RASTER_ATTR_COUNT], step[RASTER_ATTR_COUNT];
+    float* a0 = ends[0];
+    float* a1 = ends[1];
     RasterVertexAttrs(v0, v0, a0);
     RasterVertexAttrs(v1, flat ? v0 : v1, a1);
+    PlanAttributes(ends, 2);
     const float invMajor = 1.0f / dMajor;
     for (int k = 0; k < RASTER_ATTR_COUNT; ++k) {
         step[k] = (a1[k] - a0[k]) * invMajor;
     }
+    SetFixedSteps(step);
     const float slope = dMinor * invMajor;
     const float zero[RASTER_ATTR_COUNT] = {};
-    float start[RASTER_ATTR_COUNT];
+    float start[RASTER_ATTR_COUNT] = {};
     int runStart = first, runMinor = 0;
     for (int p = first; p <= last + 1; ++p) {
         int minor = 0;

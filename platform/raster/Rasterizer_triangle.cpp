@@ -17,7 +17,9 @@ static inline int64_t FloorDiv(int64_t n, int64_t d) {
     return (n % d != 0 && ((n < 0) != (d < 0))) ? q - 1 : q;
 }
 
-static inline int CeilDiv(int n, int d) { return static_cast<int>(-FloorDiv(-int64_t{n}, d)); }
+static inline int CeilDiv(int n, int d) {
+    return static_cast<int>(-FloorDiv(-int64_t{n}, d));
+}
 
 static inline int Snap(float v) {
     const float s = v * static_cast<float>(RASTER_SUBPIXELS) + 0.5f;
@@ -81,8 +83,8 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
     if (s[2].y < s[1].y) {
         std::swap(s[1], s[2]);
     }
-    const int64_t area2 = int64_t{s[1].x - s[0].x} * (s[2].y - s[0].y) -
-                          int64_t{s[2].x - s[0].x} * (s[1].y - s[0].y);
+    const int64_t area2 =
+        int64_t{s[1].x - s[0].x} * (s[2].y - s[0].y) - int64_t{s[2].x - s[0].x} * (s[1].y - s[0].y);
     if (area2 == 0) {
         return;
     }
@@ -108,13 +110,17 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
     const float dx2 = static_cast<float>(s[2].x - s[0].x) * inv;
     const float dy2 = static_cast<float>(s[2].y - s[0].y) * inv;
     const float invArea = 1.0f / (dx1 * dy2 - dx2 * dy1);
-    float gx[RASTER_ATTR_COUNT], gy[RASTER_ATTR_COUNT];
-    for (int k = 0; k < RASTER_ATTR_COUNT; ++k) {
+    PlanAttributes(attr, 3);
+    float gx[RASTER_ATTR_COUNT] = {}, gy[RASTER_ATTR_COUNT] = {};
+    for (int a = 0; a < activeCount; ++a) {
+        const int k = active[a];
         const float d1 = attr[1][k] - attr[0][k];
         const float d2 = attr[2][k] - attr[0][k];
         gx[k] = (d1 * dy2 - d2 * dy1) * invArea;
         gy[k] = (d2 * dx1 - d1 * dx2) * invArea;
     }
+
+    SetFixedSteps(gx);
 
     if (usesTexture && state.minFilter != state.magFilter) {
         // One filter per triangle: minify when it maps more than one texel onto a pixel.
@@ -135,7 +141,7 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
     } else {
         shortEdge.Start(s[1].x, s[1].y, s[2].x, s[2].y, yStart);
     }
-    float start[RASTER_ATTR_COUNT];
+    float start[RASTER_ATTR_COUNT] = {};
     for (int y = yStart; y < yEnd; ++y) {
         if (upper && y == yMid) {
             upper = false;
@@ -152,7 +158,8 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
         }
         const float cx = static_cast<float>(left) + 0.5f - x0;
         const float cy = static_cast<float>(y) + 0.5f - y0;
-        for (int k = 0; k < RASTER_ATTR_COUNT; ++k) {
+        for (int a = 0; a < activeCount; ++a) {
+            const int k = active[a];
             start[k] = attr[0][k] + gx[k] * cx + gy[k] * cy;
         }
         EmitSpan(y, left, right - left, start, gx);

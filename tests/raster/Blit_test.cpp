@@ -79,13 +79,15 @@ TEST(RasterBlit, SourceAndDestinationKeys) {
         d[x] = x % 3 == 0 ? 0x0001 : 0x5555;
     }
     // Source key, stretched: keyed source pixels leave the destination as it was.
-    ASSERT_TRUE(RasterStretchBlit(&dst, {0, 0, 8, 1}, src, {0, 0, 4, 1}, RASTER_BLIT_KEYSRC, 0xF81F));
-    EXPECT_EQ(Row(dst, 0),
-              (std::vector<uint16_t>{0x0001, 0x5555, 0x1111, 0x1111, 0x5555, 0x5555, 0x2222, 0x2222}));
+    ASSERT_TRUE(
+        RasterStretchBlit(&dst, {0, 0, 8, 1}, src, {0, 0, 4, 1}, RASTER_BLIT_KEYSRC, 0xF81F));
+    EXPECT_EQ(Row(dst, 0), (std::vector<uint16_t>{0x0001, 0x5555, 0x1111, 0x1111, 0x5555, 0x5555,
+                                                  0x2222, 0x2222}));
     // Destination key: only destination pixels equal to the key are replaced.
-    ASSERT_TRUE(RasterStretchBlit(&dst, {0, 0, 8, 1}, src, {0, 0, 4, 1}, RASTER_BLIT_KEYDEST, 0x5555));
-    EXPECT_EQ(Row(dst, 0),
-              (std::vector<uint16_t>{0x0001, 0xF81F, 0x1111, 0x1111, 0xF81F, 0xF81F, 0x2222, 0x2222}));
+    ASSERT_TRUE(
+        RasterStretchBlit(&dst, {0, 0, 8, 1}, src, {0, 0, 4, 1}, RASTER_BLIT_KEYDEST, 0x5555));
+    EXPECT_EQ(Row(dst, 0), (std::vector<uint16_t>{0x0001, 0xF81F, 0x1111, 0x1111, 0xF81F, 0xF81F,
+                                                  0x2222, 0x2222}));
 }
 
 TEST(RasterBlit, ConvertsBetweenColourFormats) {
@@ -99,7 +101,8 @@ TEST(RasterBlit, ConvertsBetweenColourFormats) {
     EXPECT_EQ(Row(dst, 0), (std::vector<uint16_t>{0xF81F, 0x07E0}));
     // The key is compared in the source's own form.
     ASSERT_TRUE(RasterFill(&dst, 0, nullptr, 0));
-    ASSERT_TRUE(RasterStretchBlit(&dst, {0, 0, 2, 1}, src, {0, 0, 2, 1}, RASTER_BLIT_KEYSRC, 0x7C1F));
+    ASSERT_TRUE(
+        RasterStretchBlit(&dst, {0, 0, 2, 1}, src, {0, 0, 2, 1}, RASTER_BLIT_KEYSRC, 0x7C1F));
     EXPECT_EQ(Row(dst, 0), (std::vector<uint16_t>{0x0000, 0x07E0}));
     RasterSurface grey;
     ASSERT_TRUE(grey.Create(2, 1, RASTER_FORMAT_A8));
@@ -114,7 +117,8 @@ TEST(RasterBlit, RefusesBadRectanglesAndScaledOverlap) {
     for (const RasterRect& r : bad) {
         EXPECT_FALSE(RasterStretchBlit(&dst, {0, 0, 2, 2}, src, r, RASTER_BLIT_NOKEY, 0));
     }
-    EXPECT_FALSE(RasterStretchBlit(&dst, {10, 10, 12, 12}, src, {0, 0, 2, 2}, RASTER_BLIT_NOKEY, 0));
+    EXPECT_FALSE(
+        RasterStretchBlit(&dst, {10, 10, 12, 12}, src, {0, 0, 2, 2}, RASTER_BLIT_NOKEY, 0));
     EXPECT_FALSE(RasterStretchBlit(&dst, {0, 0, 0, 2}, src, {0, 0, 2, 2}, RASTER_BLIT_NOKEY, 0));
 
     // Within one surface an unscaled overlapping copy behaves as through a copy.

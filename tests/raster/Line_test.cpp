@@ -37,7 +37,7 @@ TEST_F(RasterLines, PixelsOfLines) {
         // Each column takes the row whose centre is nearest the line (ties go down).
         {0.5f, 0.5f, 8.5f, 2.5f, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}, {7, 2}}},
         {-10.0f, 3.5f, 2.5f, 3.5f, {{0, 3}, {1, 3}}}, // clipped at the target's edge
-        {3.0f, 3.0f, 3.0f, 3.0f, {}},                 // no length
+        {3.0f, 3.0f, 3.0f, 3.0f, {}}, // no length
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(RasterClearColor(&color, 0, nullptr, 0));

@@ -38,10 +38,10 @@ TEST_F(RasterTarget, DepthCompareFunctions) {
         RasterCompare func;
         bool passNear, passEqual, passFar;
     } cases[] = {
-        {RASTER_CMP_NEVER, false, false, false},       {RASTER_CMP_LESS, true, false, false},
-        {RASTER_CMP_EQUAL, false, true, false},        {RASTER_CMP_LESSEQUAL, true, true, false},
-        {RASTER_CMP_GREATER, false, false, true},      {RASTER_CMP_NOTEQUAL, true, false, true},
-        {RASTER_CMP_GREATEREQUAL, false, true, true},  {RASTER_CMP_ALWAYS, true, true, true},
+        {RASTER_CMP_NEVER, false, false, false},      {RASTER_CMP_LESS, true, false, false},
+        {RASTER_CMP_EQUAL, false, true, false},       {RASTER_CMP_LESSEQUAL, true, true, false},
+        {RASTER_CMP_GREATER, false, false, true},     {RASTER_CMP_NOTEQUAL, true, false, true},
+        {RASTER_CMP_GREATEREQUAL, false, true, true}, {RASTER_CMP_ALWAYS, true, true, true},
     };
     for (const Case& c : cases) {
         const float zs[3] = {nearer, equal, farther};
@@ -94,7 +94,8 @@ TEST_F(RasterTarget, WBufferOrdersByEyeDepth) {
         // z deliberately says the opposite: w mode must not look at it.
         const float z = 1.0f - eyeDepth / 1000.0f;
         const RasterVertex v[4] = {Vtx(0, 0, colour, z, 0, 0, rhw), Vtx(8, 0, colour, z, 0, 0, rhw),
-                                   Vtx(8, 8, colour, z, 0, 0, rhw), Vtx(0, 8, colour, z, 0, 0, rhw)};
+                                   Vtx(8, 8, colour, z, 0, 0, rhw),
+                                   Vtx(0, 8, colour, z, 0, 0, rhw)};
         raster.DrawFan(v, 4);
     };
     quadAt(300.0f, 0xFFFF0000);
@@ -161,7 +162,7 @@ TEST_F(RasterTarget, VertexFog) {
         uint32_t expected;
     } cases[] = {
         {255, 0xFFFFFF}, // own colour
-        {0, 0x0000FF},   // fog colour
+        {0, 0x0000FF}, // fog colour
         {128, 0x8080FF}, // white x 128/255 + blue x 127/255
     };
     for (const Case& c : cases) {

@@ -11,7 +11,8 @@
 #include <cstdint>
 
 inline RasterVertex Vtx(float x, float y, uint32_t diffuse = 0xFFFFFFFF, float z = 0.5f,
-                        float u = 0, float v = 0, float rhw = 1.0f, uint32_t specular = 0xFF000000) {
+                        float u = 0, float v = 0, float rhw = 1.0f,
+                        uint32_t specular = 0xFF000000) {
     return RasterVertex{x, y, z, rhw, diffuse, specular, u, v};
 }
 
@@ -61,8 +62,8 @@ inline void ExpectRgbNear(uint32_t actual, uint32_t expected, int tolerance) {
     for (int shift = 0; shift <= 16; shift += 8) {
         const int a = static_cast<int>((actual >> shift) & 0xFF);
         const int e = static_cast<int>((expected >> shift) & 0xFF);
-        EXPECT_LE(std::abs(a - e), tolerance) << std::hex << "actual 0x" << actual
-                                              << " expected 0x" << expected;
+        EXPECT_LE(std::abs(a - e), tolerance)
+            << std::hex << "actual 0x" << actual << " expected 0x" << expected;
     }
 }
 

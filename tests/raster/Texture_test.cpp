@@ -59,7 +59,8 @@ TEST_F(RasterTexture, PointSamplingMapsTexelsExactly) {
     Quad(0, 0, 16, 16, 0xFFFFFFFF);
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
-            ASSERT_EQ(Pixel(x, y), texels[static_cast<size_t>((y / 4) * 4 + x / 4)]) << x << "," << y;
+            ASSERT_EQ(Pixel(x, y), texels[static_cast<size_t>((y / 4) * 4 + x / 4)])
+                << x << "," << y;
         }
     }
 }
@@ -74,8 +75,9 @@ TEST_F(RasterTexture, PerspectiveCorrectCoordinates) {
     SetTexels(&tex, ramp);
     ASSERT_TRUE(raster.SetState(Textured(&tex)));
     const float farRhw = 0.25f;
-    const RasterVertex v[4] = {Vtx(0, 0, ~0u, 0.5f, 0, 0, 1.0f), Vtx(32, 0, ~0u, 0.5f, 1, 0, farRhw),
-                               Vtx(32, 4, ~0u, 0.5f, 1, 0, farRhw), Vtx(0, 4, ~0u, 0.5f, 0, 0, 1.0f)};
+    const RasterVertex v[4] = {
+        Vtx(0, 0, ~0u, 0.5f, 0, 0, 1.0f), Vtx(32, 0, ~0u, 0.5f, 1, 0, farRhw),
+        Vtx(32, 4, ~0u, 0.5f, 1, 0, farRhw), Vtx(0, 4, ~0u, 0.5f, 0, 0, 1.0f)};
     raster.DrawFan(v, 4);
     int differsFromAffine = 0;
     for (int x = 0; x < 32; ++x) {
@@ -211,7 +213,8 @@ TEST_F(RasterTexture, AlphaOperationsAndAlphaTest) {
         s.depthWrite = true;
         ASSERT_TRUE(raster.SetState(s));
         Quad(0, 0, 4, 4, 0x80FFFFFF, 0.25f);
-        EXPECT_EQ(Pixel(1, 1) != 0, c.drawn) << int(c.op) << " " << int(c.func) << " " << int(c.ref);
+        EXPECT_EQ(Pixel(1, 1) != 0, c.drawn)
+            << int(c.op) << " " << int(c.func) << " " << int(c.ref);
         // A pixel dropped by the alpha test leaves the depth buffer alone.
         EXPECT_EQ(Depth(1, 1), c.drawn ? RasterEncodeZ(0.25f) : 0xFFFF);
     }

@@ -8,7 +8,9 @@
 
 namespace {
 
-int SnapRef(float v) { return static_cast<int>(std::floor(v * 16.0f + 0.5f)); }
+int SnapRef(float v) {
+    return static_cast<int>(std::floor(v * 16.0f + 0.5f));
+}
 
 // Reference coverage by edge functions: a pixel is covered when its centre is strictly inside,
 // or on a top edge or a left edge.
@@ -43,7 +45,7 @@ bool CoversRef(const float (*p)[2], int px, int py) {
 
 TEST_F(RasterTarget, TriangleCoverageMatchesTopLeftRule) {
     const float cases[][3][2] = {
-        {{0, 0}, {8, 0}, {0, 8}},               // edges through pixel centres' boundaries
+        {{0, 0}, {8, 0}, {0, 8}}, // edges through pixel centres' boundaries
         {{0.5f, 0.5f}, {8.5f, 0.5f}, {0.5f, 8.5f}}, // edges exactly on pixel centres
         {{3.3f, 1.7f}, {20.9f, 9.1f}, {7.2f, 25.4f}},
         {{30.0f, 2.0f}, {2.0f, 3.0f}, {16.0f, 30.0f}}, // clockwise and counter-clockwise alike
@@ -76,8 +78,8 @@ TEST_F(RasterTarget, TrianglesSharingEdgesCoverEveryPixelOnce) {
     ASSERT_TRUE(raster.SetState(s));
     const float cx = 13.37f, cy = 17.71f;
     std::vector<RasterVertex> fan = {Vtx(cx, cy, 0xFF000008)};
-    const float ring[][2] = {{0, 0}, {11.3f, 0}, {32, 0}, {32, 9.9f}, {32, 32},
-                             {20.2f, 32}, {0, 32}, {0, 14.5f}, {0, 0}};
+    const float ring[][2] = {{0, 0},      {11.3f, 0}, {32, 0},    {32, 9.9f}, {32, 32},
+                             {20.2f, 32}, {0, 32},    {0, 14.5f}, {0, 0}};
     for (const auto& p : ring) {
         fan.push_back(Vtx(p[0], p[1], 0xFF000008));
     }
@@ -147,10 +149,8 @@ TEST_F(RasterTarget, ScissorLimitsPixels) {
 TEST_F(RasterTarget, BadInputDrawsNothing) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const RasterVertex bad[][3] = {
-        {Vtx(nan, 0), Vtx(10, 0), Vtx(0, 10)},
-        {Vtx(1e30f, 0), Vtx(10, 0), Vtx(0, 10)},
-        {Vtx(0, -1e9f), Vtx(10, 0), Vtx(0, 10)},
-        {Vtx(5, 5), Vtx(5, 5), Vtx(5, 5)},   // no area
+        {Vtx(nan, 0), Vtx(10, 0), Vtx(0, 10)},   {Vtx(1e30f, 0), Vtx(10, 0), Vtx(0, 10)},
+        {Vtx(0, -1e9f), Vtx(10, 0), Vtx(0, 10)}, {Vtx(5, 5), Vtx(5, 5), Vtx(5, 5)}, // no area
         {Vtx(0, 0), Vtx(10, 10), Vtx(20, 20)}, // collinear
     };
     for (const auto& t : bad) {
