@@ -68,14 +68,12 @@ bool Rasterizer::SetState(const RasterState& s) {
     }
     usesTexture = texOps && (needColor || s.colorKey);
     if (usesTexture) {
-        const RasterFormat tf = s.texture->Format();
-        kernels.texMin = RasterSelectTexture(tf, s.minFilter, s.addressU, s.addressV, s.colorKey);
-        kernels.texMag = RasterSelectTexture(tf, s.magFilter, s.addressU, s.addressV, s.colorKey);
+        SelectTextureKernels(s.texture->Format());
     }
     const bool needDepthValues = kernels.depthWrite || (s.colorWrite && s.fog == RASTER_FOG_TABLE);
     kernels.depth = RasterSelectDepth(depthFunc, s.depthMode, needDepthValues);
     if (s.colorWrite && colorTarget != nullptr) {
-        kernels.write = RasterSelectWrite(colorTarget->Format(), s.blend, s.blendSrc, s.blendDst);
+        SelectWriteKernel(colorTarget->Format());
     }
     const bool needZ =
         needDepthValues || (depthFunc != RASTER_CMP_ALWAYS && depthFunc != RASTER_CMP_NEVER);
@@ -100,6 +98,18 @@ bool Rasterizer::SetState(const RasterState& s) {
     return true;
 }
 
+void Rasterizer::SelectTextureKernels(RasterFormat format) {
+    const RasterState& s = state;
+    kernels.texMin = RasterSelectTexture(format, s.minFilter, s.addressU, s.addressV, s.colorKey);
+    kernels.texMag = RasterSelectTexture(format, s.magFilter, s.addressU, s.addressV, s.colorKey);
+    textureFormat = format;
+}
+
+void Rasterizer::SelectWriteKernel(RasterFormat format) {
+    kernels.write = RasterSelectWrite(format, state.blend, state.blendSrc, state.blendDst);
+    writeFormat = format;
+}
+
 bool Rasterizer::BeginDraw() {
     if (!stateGood || work == nullptr || colorTarget == nullptr || colorTarget->IsEmpty()) {
         return false;
@@ -108,9 +118,9 @@ bool Rasterizer::BeginDraw() {
     if (cf != RASTER_FORMAT_RGB565 && cf != RASTER_FORMAT_RGB555) {
         return false;
     }
-    if (kernels.write == nullptr && state.colorWrite) {
-        // The target's format was set after the state.
-        kernels.write = RasterSelectWrite(cf, state.blend, state.blendSrc, state.blendDst);
+    // The surfaces may have been recreated in another format since the kernels were chosen.
+    if (state.colorWrite && (kernels.write == nullptr || writeFormat != cf)) {
+        SelectWriteKernel(cf);
     }
     const RasterSurface* depth = depthTarget;
     if (depth != nullptr &&
@@ -129,6 +139,9 @@ bool Rasterizer::BeginDraw() {
         const RasterSurface* t = state.texture;
         if (t->IsEmpty() || !t->IsPowerOfTwo() || !IsTextureFormat(t->Format())) {
             return false;
+        }
+        if (t->Format() != textureFormat) {
+            SelectTextureKernels(t->Format());
         }
         tex.bits = t->Bits();
         tex.pitch = t->Pitch();

@@ -60,11 +60,16 @@ class Rasterizer {
     // The per-pixel steps of the integer attributes for the running primitive.
     void SetFixedSteps(const float* step);
     void SelectTextureFilter(bool minify);
+    void SelectTextureKernels(RasterFormat format);
+    void SelectWriteKernel(RasterFormat format);
 
     RasterState state;
     RasterKernels kernels;
     bool stateGood = false;
     bool usesTexture = false;
+    // The formats the texture and write kernels were chosen for.
+    RasterFormat textureFormat = RASTER_FORMAT_RGB565;
+    RasterFormat writeFormat = RASTER_FORMAT_RGB565;
     RasterSurface* colorTarget = nullptr;
     RasterSurface* depthTarget = nullptr;
     // Set by BeginDraw for the running call.

@@ -3,6 +3,7 @@
 #include "RasterTestUtil.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -281,10 +282,51 @@ TEST_F(RasterTexture, TextureThatCannotBeSampledIsNotDrawn) {
     RasterSurface depthTex;
     ASSERT_TRUE(depthTex.Create(4, 4, RASTER_FORMAT_DEPTH16));
     EXPECT_FALSE(raster.SetState(Textured(&depthTex)));
+    // A texture recreated in a one-byte format after the state was set is read as such.
+    ASSERT_TRUE(tex.Create(4, 4, RASTER_FORMAT_RGB565));
+    ASSERT_TRUE(raster.SetState(Textured(&tex)));
+    ASSERT_TRUE(tex.Create(4, 4, RASTER_FORMAT_A8));
+    SetTexels(&tex, std::vector<uint16_t>(16, 0xFF));
+    Quad(0, 0, 8, 8, ~0u);
+    EXPECT_EQ(Rgb(7, 7), 0xFFFFFFu);
+    // A colour target recreated as 5-5-5 gets 5-5-5 pixels.
+    ASSERT_TRUE(color.Create(W, H, RASTER_FORMAT_RGB555));
+    raster.SetState(RasterState());
+    Quad(0, 0, 8, 8, 0xFFFF0000);
+    EXPECT_EQ(Pixel(1, 1), 0x7C00);
+    ASSERT_TRUE(color.Create(W, H, RASTER_FORMAT_RGB565));
     // A texture released after the state was set is not read.
     ASSERT_TRUE(tex.Create(4, 4, RASTER_FORMAT_RGB565));
     ASSERT_TRUE(raster.SetState(Textured(&tex)));
     tex.Release();
     Quad(0, 0, 8, 8, ~0u);
     EXPECT_EQ(CountNonBlack(), 0);
+}
+
+TEST_F(RasterTexture, NonFiniteAttributesStayInsideTheTexture) {
+    // Garbage depths and coordinates may draw garbage, but never read or write out of bounds.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    ASSERT_TRUE(tex.Create(4, 4, RASTER_FORMAT_ARGB4444));
+    for (RasterFilter filter : {RASTER_FILTER_POINT, RASTER_FILTER_BILINEAR}) {
+        for (RasterDepthMode mode : {RASTER_DEPTH_Z, RASTER_DEPTH_W}) {
+            RasterState s = Textured(&tex, RASTER_COLOR_MODULATE);
+            s.minFilter = s.magFilter = filter;
+            s.depthMode = mode;
+            s.depthFunc = RASTER_CMP_LESSEQUAL;
+            s.depthWrite = true;
+            s.fog = RASTER_FOG_VERTEX;
+            ASSERT_TRUE(raster.SetState(s));
+            const RasterVertex v[3] = {Vtx(0, 0, ~0u, nan, nan, 1e30f, nan),
+                                       Vtx(31, 0, ~0u, inf, -inf, 0, 0.0f),
+                                       Vtx(0, 31, ~0u, -1e30f, 1e20f, nan, -inf)};
+            raster.DrawTriangles(v, 3);
+            const RasterVertex thin[3] = {Vtx(0, 0, ~0u, 0, 0, 0, 1e-30f),
+                                          Vtx(31, 0.01f, ~0u, 1, 1e9f, 0, 1e30f),
+                                          Vtx(0, 0.02f, ~0u, 0.5f, 0, 1e9f, 1)};
+            raster.DrawTriangles(thin, 3);
+            raster.DrawLines(v, 2);
+            raster.DrawPoints(v, 3);
+        }
+    }
 }
