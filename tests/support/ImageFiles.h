@@ -18,6 +18,16 @@ struct Picture {
     const uint8_t* At(int x, int y) const { return &rgba[size_t(y * width + x) * 4]; }
 };
 
+inline Picture Solid(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+    Picture p;
+    p.width = width;
+    p.height = height;
+    for (int k = 0; k < width * height; ++k) {
+        p.rgba.insert(p.rgba.end(), {r, g, b, a});
+    }
+    return p;
+}
+
 inline void PutU16(Bytes& out, size_t at, unsigned value) {
     out[at] = uint8_t(value);
     out[at + 1] = uint8_t(value >> 8);
