@@ -10,6 +10,14 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ZORVEL_HEADLESS=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# A locale with a decimal comma, so that the tests can show numbers in files ignore it.
+locale_dir=$PWD/build/locale
+if [ ! -d "$locale_dir/de_DE.UTF-8" ] && command -v localedef >/dev/null; then
+    mkdir -p "$locale_dir"
+    localedef -i de_DE -f UTF-8 "$locale_dir/de_DE.UTF-8" 2>/dev/null || true
+fi
+export LOCPATH=$locale_dir
+
 status=0
 run_suite() {
     local dir=$1; shift

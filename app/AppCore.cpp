@@ -15,7 +15,9 @@
 
 AppCore::AppCore() : lastTickTime(OsGetTickCount()) {}
 
-AppCore::~AppCore() { Shutdown(); }
+AppCore::~AppCore() {
+    Shutdown();
+}
 
 bool AppCore::Init(const char* scenePath) {
     if (initialised || shutDown) {
@@ -41,7 +43,9 @@ bool AppCore::Init(const char* scenePath) {
     return true;
 }
 
-void AppCore::Quit() { OsPostQuitMessage(0); }
+void AppCore::Quit() {
+    OsPostQuitMessage(0);
+}
 
 void AppCore::DrawFrame() {
     view->BeginFrame();
@@ -127,8 +131,8 @@ void AppCore::EndBusy() {
 }
 
 void AppCore::WaitOnEndScreen(uint32_t shownAt) {
-    static const int stopKeys[] = {VK_ESCAPE, VK_SPACE, VK_RETURN, VK_LBUTTON, VK_MBUTTON,
-                                   VK_RBUTTON};
+    static const int stopKeys[] = {VK_ESCAPE,  VK_SPACE,   VK_RETURN,
+                                   VK_LBUTTON, VK_MBUTTON, VK_RBUTTON};
     while (OsGetTickCount() - shownAt < END_SCREEN_WAIT_MS) {
         // NOTE: events are pumped so the window stays responsive and key state stays current.
         OsPumpEvents();

@@ -3,6 +3,7 @@
 // busy bracket and shuts everything down in a fixed order.
 #pragma once
 
+#include "core/ErrorLog.h"
 #include "core/scene/SceneRoot.h"
 #include "platform/mfc/CString.h"
 
@@ -15,7 +16,7 @@ class RenderView;
 class World;
 
 constexpr uint32_t END_SCREEN_WAIT_MS = 10000; // the end screen stays this long at most
-constexpr float DEFAULT_CAPTURE_RATE = 0.1f;   // seconds of animation per captured frame
+constexpr float DEFAULT_CAPTURE_RATE = 0.1f; // seconds of animation per captured frame
 
 class AppCore {
   public:
@@ -50,6 +51,7 @@ class AppCore {
     bool IsInitialised() const { return initialised; }
     int BusyCount() const { return busyCount; }
 
+    ErrorLog errorLog; // every section file the scene loader opens reports here
     bool askForDevice = false;
     float captureRate = DEFAULT_CAPTURE_RATE;
     int captureCounter = 0;

@@ -7,12 +7,12 @@
 #include "platform/os/Input.h"
 
 constexpr int INI_VALUE_CHARS = 128; // the ini values are read into buffers of this size
-constexpr int CLIENT_WIDTH = 640;    // the client rectangle the frame is sized from
+constexpr int CLIENT_WIDTH = 640; // the client rectangle the frame is sized from
 constexpr int CLIENT_HEIGHT = 480;
 
 // The ini file's two settings, with their defaults.
 struct IniSettings {
-    CString dataPath;      // always ends in '\'
+    CString dataPath; // always ends in '\'
     CString sceneFileName; // relative to the data path
 };
 

@@ -11,9 +11,13 @@ CMainFrame::CMainFrame() {
              MAIN_FRAME_INITIAL_HEIGHT);
 }
 
-int CMainFrame::OnCreate() { return 0; }
+int CMainFrame::OnCreate() {
+    return 0;
+}
 
-bool CMainFrame::ViewIsWindowed() const { return renderView && renderView->windowed; }
+bool CMainFrame::ViewIsWindowed() const {
+    return renderView && renderView->windowed;
+}
 
 void CMainFrame::SetRenderView(RenderView* view) {
     renderView = view;

@@ -7,4 +7,6 @@ bool AppCore::StartUp(const char*) {
     return true;
 }
 
-bool StartScreenAnimating() { return false; }
+bool StartScreenAnimating() {
+    return false;
+}

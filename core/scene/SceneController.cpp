@@ -15,10 +15,14 @@ SceneController::~SceneController() {
     }
 }
 
-int SceneController::OnMessage(uint32_t, MsgParam, MsgParam) { return 0; }
+int SceneController::OnMessage(uint32_t, MsgParam, MsgParam) {
+    return 0;
+}
 void SceneController::OnKeyDown(unsigned, unsigned, unsigned) {}
 void SceneController::OnKeyUp(unsigned, unsigned, unsigned) {}
-bool SceneController::OnMouse(const PickResult*, const PointerRecord*, int) { return false; }
+bool SceneController::OnMouse(const PickResult*, const PointerRecord*, int) {
+    return false;
+}
 
 bool SceneController::Deactivate() {
     if (state == CONTROLLER_DISABLED) {

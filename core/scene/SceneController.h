@@ -49,7 +49,7 @@ class SceneController {
 
     bool IsActive() const { return state > 0; }
 
-    std::string name;  // found by SceneRoot::FindChild
+    std::string name; // found by SceneRoot::FindChild
     std::string title; // found by SceneRoot::FindChildByTitle
     SceneRoot* owner = nullptr;
     int index = -1;

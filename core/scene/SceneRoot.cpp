@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <strings.h>
 
-SceneRoot::~SceneRoot() { DeleteAll(); }
+SceneRoot::~SceneRoot() {
+    DeleteAll();
+}
 
 void SceneRoot::DeleteAll() {
     for (int slot = 0; slot < MAX_SCENE_CONTROLLERS; ++slot) {
@@ -137,7 +139,9 @@ void SceneRoot::MouseDown(uint32_t bits) {
     held |= bits;
 }
 
-void SceneRoot::MouseUp(uint32_t bits) { held &= ~bits; }
+void SceneRoot::MouseUp(uint32_t bits) {
+    held &= ~bits;
+}
 
 void SceneRoot::KeyDown(unsigned vk, unsigned repeat, unsigned flags) {
     lastKeyDown = vk;

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 constexpr int MAX_SCENE_CONTROLLERS = 100; // AddChild refuses beyond this
-constexpr int MAX_FOCUS_DEPTH = 32;        // PushFocus refuses beyond this
-constexpr int SCENE_STEP_MS = 16;          // one fixed step
-constexpr int SCENE_MAX_DELTA_MS = 512;    // at most 32 steps per tick
+constexpr int MAX_FOCUS_DEPTH = 32; // PushFocus refuses beyond this
+constexpr int SCENE_STEP_MS = 16; // one fixed step
+constexpr int SCENE_MAX_DELTA_MS = 512; // at most 32 steps per tick
 
 constexpr int SCENE_ADD_NORMAL = 1;
 constexpr int SCENE_ADD_EXCLUSIVE = 2;

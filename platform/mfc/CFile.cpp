@@ -8,10 +8,13 @@
 namespace {
 int CauseFromErrno() {
     switch (errno) {
-    case ENOENT: return CFileException::fileNotFound;
+    case ENOENT:
+        return CFileException::fileNotFound;
     case EACCES:
-    case EPERM: return CFileException::accessDenied;
-    default: return CFileException::generic;
+    case EPERM:
+        return CFileException::accessDenied;
+    default:
+        return CFileException::generic;
     }
 }
 } // namespace

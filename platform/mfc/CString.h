@@ -49,7 +49,9 @@ class CString {
         text += c;
         return *this;
     }
-    friend CString operator+(const CString& a, const CString& b) { return CString(a.text + b.text); }
+    friend CString operator+(const CString& a, const CString& b) {
+        return CString(a.text + b.text);
+    }
     friend CString operator+(const CString& a, const char* b) {
         return CString(a.text + (b ? b : ""));
     }

@@ -24,15 +24,25 @@ CWinApp::~CWinApp() {
     }
 }
 
-CWinApp* AfxGetApp() { return currentApp; }
+CWinApp* AfxGetApp() {
+    return currentApp;
+}
 
-CWnd* AfxGetMainWnd() { return currentApp ? currentApp->m_pMainWnd : nullptr; }
+CWnd* AfxGetMainWnd() {
+    return currentApp ? currentApp->m_pMainWnd : nullptr;
+}
 
-bool CWinApp::OnIdle(long count) { return count < 1; }
+bool CWinApp::OnIdle(long count) {
+    return count < 1;
+}
 
-bool CWinApp::PreTranslateMessage(OsMessage*) { return false; }
+bool CWinApp::PreTranslateMessage(OsMessage*) {
+    return false;
+}
 
-int CWinApp::ExitInstance() { return quitCode; }
+int CWinApp::ExitInstance() {
+    return quitCode;
+}
 
 int CWinApp::Run() {
     long idleCount = 0;

@@ -12,7 +12,9 @@ std::map<OsWindow*, CWnd*>& Registry() {
 }
 } // namespace
 
-CWnd::~CWnd() { DestroyWindow(); }
+CWnd::~CWnd() {
+    DestroyWindow();
+}
 
 CWnd* CWnd::FromOsWindow(OsWindow* window) {
     const auto it = Registry().find(window);
@@ -55,7 +57,9 @@ void CWnd::SetWindowText(const char* text) {
     }
 }
 
-CString CWnd::GetWindowText() const { return window ? CString(window->Title()) : CString(); }
+CString CWnd::GetWindowText() const {
+    return window ? CString(window->Title()) : CString();
+}
 
 void CWnd::ShowWindow(int command) {
     if (window) {
@@ -80,14 +84,22 @@ void CWnd::SetWindowPos(int x, int y, int width, int height, unsigned flags) {
         WindowProc(OsMessage{window.get(), WM_MOVE, 0, MakeLParam(afterAt.x, afterAt.y)});
     }
     if (after.right != before.right || after.bottom != before.bottom) {
-        WindowProc(OsMessage{window.get(), WM_SIZE, SIZE_RESTORED,
-                             MakeLParam(after.right, after.bottom)});
+        WindowProc(
+            OsMessage{window.get(), WM_SIZE, SIZE_RESTORED, MakeLParam(after.right, after.bottom)});
     }
 }
 
-OsRect CWnd::GetClientRect() const { return window ? window->ClientRect() : OsRect{}; }
+OsRect CWnd::GetClientRect() const {
+    return window ? window->ClientRect() : OsRect{};
+}
 
-OsPoint CWnd::ClientToScreen(OsPoint p) const { return window ? window->ClientToScreen(p) : p; }
+OsRect CWnd::GetWindowRect() const {
+    return window ? window->WindowRect() : OsRect{};
+}
+
+OsPoint CWnd::ClientToScreen(OsPoint p) const {
+    return window ? window->ClientToScreen(p) : p;
+}
 
 void CWnd::WindowProc(const OsMessage& msg) {
     switch (msg.message) {

@@ -35,6 +35,7 @@ class CWnd {
     void UpdateWindow() {}
     void SetWindowPos(int x, int y, int width, int height, unsigned flags);
     OsRect GetClientRect() const;
+    OsRect GetWindowRect() const;
     OsPoint ClientToScreen(OsPoint p) const;
 
     // Dispatches one message to its handler.

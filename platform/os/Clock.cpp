@@ -22,6 +22,10 @@ uint32_t OsGetTickCount() {
     return static_cast<uint32_t>(ms + 100000);
 }
 
-void OsSetClock(std::function<uint32_t()> clock) { ClockOverride() = std::move(clock); }
+void OsSetClock(std::function<uint32_t()> clock) {
+    ClockOverride() = std::move(clock);
+}
 
-void OsSleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void OsSleep(uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}

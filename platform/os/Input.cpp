@@ -55,11 +55,17 @@ void OsSetKeyState(int vk, bool down) {
     key.down = down;
 }
 
-void OsResetKeyState() { State().keys.fill(KeyEntry{}); }
+void OsResetKeyState() {
+    State().keys.fill(KeyEntry{});
+}
 
-OsPoint OsGetCursorPos() { return State().pointer; }
+OsPoint OsGetCursorPos() {
+    return State().pointer;
+}
 
-void OsSetCursorPos(int x, int y) { OsNotePointerMoved(x, y); }
+void OsSetCursorPos(int x, int y) {
+    OsNotePointerMoved(x, y);
+}
 
 void OsNotePointerMoved(int x, int y) {
     InputState& s = State();
@@ -76,7 +82,9 @@ int OsShowCursor(bool show) {
     return s.displayCount;
 }
 
-int OsCursorDisplayCount() { return State().displayCount; }
+int OsCursorDisplayCount() {
+    return State().displayCount;
+}
 
 void OsClipCursor(const OsRect* rect) {
     InputState& s = State();

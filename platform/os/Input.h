@@ -24,7 +24,7 @@ struct OsPoint {
 // Pointer position in screen coordinates.
 OsPoint OsGetCursorPos();
 void OsSetCursorPos(int x, int y); // warps the pointer
-void OsNotePointerMoved(int x, int y);  // called by the window layer
+void OsNotePointerMoved(int x, int y); // called by the window layer
 
 // The display counter of ShowCursor: the pointer is shown while it is 0 or more. Returns the
 // new count.

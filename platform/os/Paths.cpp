@@ -12,7 +12,9 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // Splits into components, dropping empty ones (doubled separators) and "." components.
 std::vector<std::string> SplitComponents(const std::string& path) {

@@ -58,8 +58,8 @@ bool IniFile::Load(const std::string& hostPath) {
         }
         if (t[0] == '[') {
             const size_t close = t.find(']');
-            const std::string name = Trim(t.substr(1, close == std::string::npos ? std::string::npos
-                                                                                  : close - 1));
+            const std::string name =
+                Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
             current = &sections[name];
             continue;
         }
@@ -119,8 +119,8 @@ void IniFile::Set(const std::string& section, const std::string& key, const std:
     sections[section][key] = value;
 }
 
-int OsGetPrivateProfileString(const char* section, const char* key, const char* def,
-                              char* buffer, int size, const std::string& systemPath) {
+int OsGetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer,
+                              int size, const std::string& systemPath) {
     if (!buffer || size <= 0) {
         return 0;
     }

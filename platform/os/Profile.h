@@ -28,8 +28,8 @@ class IniFile {
 // GetPrivateProfileString: the value of key in section of the ini file at a system path, or
 // def when the file, section or key is missing. At most size - 1 characters are kept (the
 // Windows buffer contract); returns the number of characters kept.
-int OsGetPrivateProfileString(const char* section, const char* key, const char* def,
-                              char* buffer, int size, const std::string& systemPath);
+int OsGetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer,
+                              int size, const std::string& systemPath);
 
 // The application profile: SetRegistryKey(company) with the application name selects
 // $XDG_CONFIG_HOME/<company>/<application>.ini (~/.config when unset).

@@ -24,7 +24,9 @@ int ScreenSize(bool width) {
 }
 } // namespace
 
-void OsSetSystemMetrics(std::function<int(int)> metrics) { MetricsOverride() = std::move(metrics); }
+void OsSetSystemMetrics(std::function<int(int)> metrics) {
+    MetricsOverride() = std::move(metrics);
+}
 
 int OsGetSystemMetrics(int index) {
     if (MetricsOverride()) {

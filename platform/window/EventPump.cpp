@@ -20,7 +20,9 @@ std::deque<OsMessage>& Posted() {
 volatile std::sig_atomic_t closeRequested = 0;
 OsWindow* closeTarget = nullptr;
 
-void OnCloseSignal(int) { closeRequested = 1; }
+void OnCloseSignal(int) {
+    closeRequested = 1;
+}
 
 int ButtonMessage(uint8_t button, bool down, int& vk) {
     switch (button) {
@@ -58,13 +60,26 @@ unsigned KeyFlags(const SDL_KeyboardEvent& key, bool down) {
 void NoteKey(int vk, const SDL_Keysym& sym, bool down) {
     OsSetKeyState(vk, down);
     switch (sym.sym) { // the sided keys as well as the generic ones
-    case SDLK_LSHIFT: OsSetKeyState(VK_LSHIFT, down); break;
-    case SDLK_RSHIFT: OsSetKeyState(VK_RSHIFT, down); break;
-    case SDLK_LCTRL: OsSetKeyState(VK_LCONTROL, down); break;
-    case SDLK_RCTRL: OsSetKeyState(VK_RCONTROL, down); break;
-    case SDLK_LALT: OsSetKeyState(VK_LMENU, down); break;
-    case SDLK_RALT: OsSetKeyState(VK_RMENU, down); break;
-    default: break;
+    case SDLK_LSHIFT:
+        OsSetKeyState(VK_LSHIFT, down);
+        break;
+    case SDLK_RSHIFT:
+        OsSetKeyState(VK_RSHIFT, down);
+        break;
+    case SDLK_LCTRL:
+        OsSetKeyState(VK_LCONTROL, down);
+        break;
+    case SDLK_RCTRL:
+        OsSetKeyState(VK_RCONTROL, down);
+        break;
+    case SDLK_LALT:
+        OsSetKeyState(VK_LMENU, down);
+        break;
+    case SDLK_RALT:
+        OsSetKeyState(VK_RMENU, down);
+        break;
+    default:
+        break;
     }
 }
 

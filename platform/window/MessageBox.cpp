@@ -43,6 +43,22 @@ int ScriptedAnswer(unsigned type) {
     return IDOK;
 }
 
+// Shows an SDL box; the chosen button's id, or -1 when it could not be shown.
+int RunSdlBox(const std::string& text, const std::string& caption, Uint32 flags,
+              const std::vector<SDL_MessageBoxButtonData>& buttons) {
+    SDL_MessageBoxData data{};
+    data.flags = flags;
+    data.title = caption.c_str();
+    data.message = text.c_str();
+    data.numbuttons = static_cast<int>(buttons.size());
+    data.buttons = buttons.data();
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+        return -1;
+    }
+    return chosen;
+}
+
 int ShowSdlBox(const std::string& text, const std::string& caption, unsigned type) {
     std::vector<SDL_MessageBoxButtonData> buttons;
     switch (type & MB_TYPEMASK) {
@@ -60,8 +76,9 @@ int ShowSdlBox(const std::string& text, const std::string& caption, unsigned typ
                    {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"}};
         break;
     default:
-        buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-                    IDOK, "OK"}};
+        buttons = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+             IDOK, "OK"}};
         break;
     }
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
@@ -70,22 +87,45 @@ int ShowSdlBox(const std::string& text, const std::string& caption, unsigned typ
     } else if ((type & MB_ICONMASK) == MB_ICONWARNING) {
         flags = SDL_MESSAGEBOX_WARNING;
     }
-    SDL_MessageBoxData data{};
-    data.flags = flags;
-    data.title = caption.c_str();
-    data.message = text.c_str();
-    data.numbuttons = static_cast<int>(buttons.size());
-    data.buttons = buttons.data();
-    int chosen = -1;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0 || chosen < 0) {
-        return ScriptedAnswer(type);
-    }
-    return chosen;
+    const int chosen = RunSdlBox(text, caption, flags, buttons);
+    return chosen < 0 ? ScriptedAnswer(type) : chosen;
+}
+
+ButtonBoxAnswerer& ButtonAnswerer() {
+    static ButtonBoxAnswerer answerer;
+    return answerer;
 }
 
 } // namespace
 
-void OsSetMessageBoxAnswerer(MessageBoxAnswerer answerer) { Answerer() = std::move(answerer); }
+void OsSetButtonBoxAnswerer(ButtonBoxAnswerer answerer) {
+    ButtonAnswerer() = std::move(answerer);
+}
+
+int OsButtonBox(const std::string& text, const std::string& caption,
+                const std::vector<std::string>& buttons, int defaultIndex) {
+    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    if (ButtonAnswerer()) {
+        return ButtonAnswerer()(text, caption, buttons);
+    }
+    if (OsIsHeadless() || buttons.empty()) {
+        return defaultIndex;
+    }
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        Uint32 flags =
+            static_cast<int>(i) == defaultIndex
+                ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT
+                : 0;
+        data.push_back({flags, static_cast<int>(i), buttons[i].c_str()});
+    }
+    const int chosen = RunSdlBox(text, caption, SDL_MESSAGEBOX_INFORMATION, data);
+    return chosen < 0 ? defaultIndex : chosen;
+}
+
+void OsSetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
+    Answerer() = std::move(answerer);
+}
 
 int OsMessageBox(const std::string& text, const std::string& caption, unsigned type) {
     std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Button sets and icons (the Win32 values, so callers read as the system's code does).
 constexpr unsigned MB_OK = 0x0000;
@@ -32,3 +33,13 @@ int OsMessageBox(const std::string& text, const std::string& caption, unsigned t
 using MessageBoxAnswerer =
     std::function<int(const std::string& text, const std::string& caption, unsigned type)>;
 void OsSetMessageBoxAnswerer(MessageBoxAnswerer answerer);
+
+// A modal box with buttons of the caller's own texts; returns the index of the one chosen.
+// Headless (or when the box cannot be shown) the text goes to stderr and defaultIndex is the
+// answer, unless an answerer is installed.
+int OsButtonBox(const std::string& text, const std::string& caption,
+                const std::vector<std::string>& buttons, int defaultIndex);
+
+using ButtonBoxAnswerer = std::function<int(const std::string& text, const std::string& caption,
+                                            const std::vector<std::string>& buttons)>;
+void OsSetButtonBoxAnswerer(ButtonBoxAnswerer answerer);

@@ -32,8 +32,8 @@ constexpr uintptr_t SIZE_MAXIMIZED = 2;
 // Key-message flag bits (the high word of the key message's lParam).
 constexpr unsigned KF_EXTENDED = 0x0100;
 constexpr unsigned KF_ALTDOWN = 0x2000; // context code: Alt was down
-constexpr unsigned KF_REPEAT = 0x4000;  // previous key state
-constexpr unsigned KF_UP = 0x8000;      // transition state
+constexpr unsigned KF_REPEAT = 0x4000; // previous key state
+constexpr unsigned KF_UP = 0x8000; // transition state
 
 struct OsMessage {
     OsWindow* window = nullptr; // null for thread messages (WM_QUIT)
@@ -45,13 +45,19 @@ struct OsMessage {
 inline intptr_t MakeLParam(int low, int high) {
     return static_cast<intptr_t>(static_cast<uint32_t>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
 }
-inline int LowWord(intptr_t v) { return static_cast<int>(static_cast<uint32_t>(v) & 0xFFFF); }
+inline int LowWord(intptr_t v) {
+    return static_cast<int>(static_cast<uint32_t>(v) & 0xFFFF);
+}
 inline int HighWord(intptr_t v) {
     return static_cast<int>((static_cast<uint32_t>(v) >> 16) & 0xFFFF);
 }
 // Signed coordinates packed in an lParam (WM_MOVE, mouse messages).
-inline int LowSigned(intptr_t v) { return static_cast<int16_t>(LowWord(v)); }
-inline int HighSigned(intptr_t v) { return static_cast<int16_t>(HighWord(v)); }
+inline int LowSigned(intptr_t v) {
+    return static_cast<int16_t>(LowWord(v));
+}
+inline int HighSigned(intptr_t v) {
+    return static_cast<int16_t>(HighWord(v));
+}
 
 // Takes the next message without waiting: posted messages first, then window-system events.
 // False when none is waiting.

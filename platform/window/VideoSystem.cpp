@@ -22,4 +22,6 @@ bool OsStartVideo(std::string& error) {
     return true;
 }
 
-bool OsVideoStarted() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool OsVideoStarted() {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}

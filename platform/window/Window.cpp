@@ -55,11 +55,17 @@ OsWindow* OsWindow::FromId(uint32_t id) {
     return it == Windows().end() ? nullptr : it->second;
 }
 
-uint32_t OsWindow::Id() const { return SDL_GetWindowID(window); }
+uint32_t OsWindow::Id() const {
+    return SDL_GetWindowID(window);
+}
 
-void OsWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(window, title.c_str()); }
+void OsWindow::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(window, title.c_str());
+}
 
-std::string OsWindow::Title() const { return SDL_GetWindowTitle(window); }
+std::string OsWindow::Title() const {
+    return SDL_GetWindowTitle(window);
+}
 
 void OsWindow::SetOuterRect(int x, int y, int width, int height) {
     const OsRect inset = FrameInsets(style);
@@ -93,9 +99,19 @@ void OsWindow::Show(int command) {
     }
 }
 
-OsRect OsWindow::ClientRect() const { return OsRect{0, 0, clientWidth, clientHeight}; }
+OsRect OsWindow::ClientRect() const {
+    return OsRect{0, 0, clientWidth, clientHeight};
+}
 
-OsPoint OsWindow::ClientToScreen(OsPoint p) const { return OsPoint{p.x + clientX, p.y + clientY}; }
+OsPoint OsWindow::ClientToScreen(OsPoint p) const {
+    return OsPoint{p.x + clientX, p.y + clientY};
+}
+
+OsRect OsWindow::WindowRect() const {
+    const OsRect inset = FrameInsets(style);
+    return OsRect{clientX - inset.left, clientY - inset.top, clientX + clientWidth + inset.right,
+                  clientY + clientHeight + inset.bottom};
+}
 
 bool OsWindow::NoteClientPosition(int x, int y) {
     if (x == clientX && y == clientY) {

@@ -36,6 +36,7 @@ class OsWindow {
 
     OsRect ClientRect() const; // (0, 0, width, height)
     OsPoint ClientToScreen(OsPoint p) const;
+    OsRect WindowRect() const; // the outer rectangle in screen coordinates, frame included
     unsigned Style() const { return style; }
 
     uint32_t Id() const;

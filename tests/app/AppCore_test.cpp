@@ -35,7 +35,7 @@ TEST_F(AppCoreTest, CaptureFileNamesHaveThreeDigitsAtLeast) {
     struct Case {
         int counter;
         const char* name;
-    } cases[] = {{0, "anim000.tga"}, {7, "anim007.tga"},  {42, "anim042.tga"},
+    } cases[] = {{0, "anim000.tga"},  {7, "anim007.tga"},   {42, "anim042.tga"},
                  {99, "anim099.tga"}, {123, "anim123.tga"}, {1000, "anim1000.tga"}};
     for (const Case& c : cases) {
         EXPECT_EQ(AppCore::CaptureFileName("anim", c.counter).str(), c.name);

@@ -49,8 +49,8 @@ TEST(IniSettings, ValuesAndDefaults) {
         std::string expectedData = c.dataPath;
         std::string expectedScene = c.sceneFile;
         if (std::string(c.what) == "long value kept to 127") {
-            folder.Write("orvistan.ini", "[Orvistan]\nDataPath=" + longValue + "\nDataFile=" +
-                                             longValue + "\n");
+            folder.Write("orvistan.ini",
+                         "[Orvistan]\nDataPath=" + longValue + "\nDataFile=" + longValue + "\n");
             expectedData = std::string(127, 'x') + "\\";
             expectedScene = std::string(127, 'x');
         } else if (c.ini) {
@@ -71,13 +71,10 @@ TEST(CommandLine, AskFlag) {
         std::vector<const char*> args;
         bool ask;
     } cases[] = {
-        {{}, false},
-        {{"/Ask"}, true},
-        {{"-ASK"}, true},
-        {{"/aSk"}, true},
-        {{"ask"}, false},    // without a slash or a dash it is a file name
-        {{"/Asking"}, false},
-        {{"scene.scn", "-ask"}, true},
+        {{}, false},          {{"/Ask"}, true},
+        {{"-ASK"}, true},     {{"/aSk"}, true},
+        {{"ask"}, false}, // without a slash or a dash it is a file name
+        {{"/Asking"}, false}, {{"scene.scn", "-ask"}, true},
     };
     for (const Case& c : cases) {
         CWinApp app("Test");
@@ -107,13 +104,19 @@ TEST(MainWindowRect, AdjustedWithAMenuBarAndCentred) {
     for (const Case& c : cases) {
         OsSetSystemMetrics([&](int index) {
             switch (index) {
-            case SM_CXSCREEN: return c.screenW;
-            case SM_CYSCREEN: return c.screenH;
-            case SM_CYCAPTION: return c.caption;
+            case SM_CXSCREEN:
+                return c.screenW;
+            case SM_CYSCREEN:
+                return c.screenH;
+            case SM_CYCAPTION:
+                return c.caption;
             case SM_CXFRAME:
-            case SM_CYFRAME: return c.frame;
-            case SM_CYMENU: return c.menu;
-            default: return 0;
+            case SM_CYFRAME:
+                return c.frame;
+            case SM_CYMENU:
+                return c.menu;
+            default:
+                return 0;
             }
         });
         const OsRect r = MainWindowRect();

@@ -1,0 +1,4 @@
+#include "RecorderFixture.h"
+
+std::vector<KVXreportSeen> RecorderTest::reports;
+int RecorderTest::answer = 0;
