@@ -1,6 +1,7 @@
 // Fuzzes the image library's PCX and TGA decoders. The first byte chooses the extension the
 // file is given (odd: ".pcx", even: ".tga"); the rest is the file. A decoded image is also
-// converted to four channels and resized, which walks every pixel it claims to have.
+// converted to four channels and resized, which walks every pixel it claims to have. The
+// private folder is removed at exit.
 #include "platform/pxm/Pxm.h"
 
 #include <cstdint>
@@ -17,6 +18,7 @@ std::string Folder() {
         if (!::mkdtemp(pattern)) {
             std::abort();
         }
+        std::atexit([] { ::rmdir(Folder().c_str()); });
         return std::string(pattern);
     }();
     return folder;
