@@ -12,15 +12,18 @@
 
 namespace {
 
-std::string Folder() {
-    static std::string folder = [] {
-        char pattern[] = "/tmp/zorvel-pxm-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern)) {
+// A plain array, so that it outlives every destructor run at exit, where the folder goes.
+char folder[] = "/tmp/zorvel-pxm-fuzz-XXXXXX";
+
+const char* Folder() {
+    static const bool made = [] {
+        if (!::mkdtemp(folder)) {
             std::abort();
         }
-        std::atexit([] { ::rmdir(Folder().c_str()); });
-        return std::string(pattern);
+        std::atexit([] { ::rmdir(folder); });
+        return true;
     }();
+    (void)made;
     return folder;
 }
 
@@ -30,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) {
         return 0;
     }
-    const std::string path = Folder() + ((data[0] & 1) ? "/input.pcx" : "/input.tga");
+    const std::string path = std::string(Folder()) + ((data[0] & 1) ? "/input.pcx" : "/input.tga");
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         return 0;
