@@ -4,6 +4,7 @@
 #include "app/DeviceSettings.h"
 #include "app/MainFrame.h"
 #include "app/gui/Kestrova.h"
+#include "core/ImageModule.h"
 #include "core/MathTables.h"
 #include "core/engine/RenderView.h"
 #include "core/scene/World.h"
@@ -25,6 +26,7 @@ bool AppCore::Init(const char* scenePath) {
     }
     InitMathTables();
     mainWindow = AfxGetMainWnd();
+    InitImageModule();
     world = std::make_unique<World>();
     DeviceSettings settings;
     settings.Load();
@@ -36,7 +38,7 @@ bool AppCore::Init(const char* scenePath) {
         frame->SetRenderView(view.get());
     }
     view->SetWorld(world.get());
-    view->SetCamera(world->FirstCamera());
+    view->SetCamera(world->GetCamera(0));
     lastTickTime = OsGetTickCount();
     world->SetView(view.get());
     initialised = true;
@@ -167,6 +169,7 @@ void AppCore::Shutdown() {
     sceneRoot.DeleteAll();
     world.reset();
     FreeMathTables();
+    FreeImageModule();
     initialised = false;
     shutDown = true;
     if (endScreenShown) {

@@ -2,6 +2,8 @@
 // and copied to and from the screen buffers as the contract says.
 #include "KVXrecorderDriver.h"
 
+#include "platform/pxm/Pxm.h"
+
 #include <cstring>
 #include <memory>
 
@@ -69,6 +71,12 @@ void ConvertMemory(const uint8_t* src, int format, size_t count, uint16_t* out) 
     }
 }
 
+// An image object the recorder opened itself, closed on every path.
+struct ImageObject {
+    PXMimage* owned = nullptr;
+    ~ImageObject() { PXMclose(owned); }
+};
+
 } // namespace
 
 int KVXrecorderDriver::CreateObject(KVXobjectKind kind, int sourceKind, void* source, char* name,
@@ -78,19 +86,39 @@ int KVXrecorderDriver::CreateObject(KVXobjectKind kind, int sourceKind, void* so
     if (!common.OutsideScene(&ignored)) {
         return -1;
     }
-    if (sourceKind == KVX_SOURCE_IMAGE) {
-        // NOTE: image objects stay opaque until the image library's interface exists; the
-        // recorder refuses them as the library would refuse a failed load.
+    // Image objects and files become four-channel pixels through the image library, as in
+    // the real drivers; a failure of the library reports as theirs does.
+    ImageObject image;
+    if (sourceKind == KVX_SOURCE_IMAGE || sourceKind == KVX_SOURCE_FILE) {
         if (name == nullptr) {
             KVX_REPORT(common.reporter, KVX_ERRCLASS_VALUE, KVX_ERR_INVALID_BITMAP_NAME);
-        } else if (source == nullptr) {
-            KVX_REPORT(common.reporter, KVX_ERRCLASS_VALUE, KVX_ERR_INVALID_BITMAP_DATA);
-        } else {
-            KVX_REPORT(common.reporter, KVX_ERRCLASS_API, KVX_ERR_GENERAL_BITMAP_OPERATION_ERROR);
+            return -1;
         }
-        return -1;
+        if (sourceKind == KVX_SOURCE_IMAGE && source == nullptr) {
+            KVX_REPORT(common.reporter, KVX_ERRCLASS_VALUE, KVX_ERR_INVALID_BITMAP_DATA);
+            return -1;
+        }
+        PXMimage* object = static_cast<PXMimage*>(source);
+        if (sourceKind == KVX_SOURCE_FILE) {
+            if (PXMopen(&object, name, PXM_MODE_READ) != PXM_OK) {
+                object = nullptr;
+            }
+            image.owned = object;
+            if (object != nullptr && object->load(object) != PXM_OK) {
+                object = nullptr;
+            }
+        }
+        if (object == nullptr || object->convert(object, PXM_FORMAT_BGRA32) != PXM_OK) {
+            KVX_REPORT(common.reporter, KVX_ERRCLASS_API, KVX_ERR_GENERAL_BITMAP_OPERATION_ERROR);
+            return -1;
+        }
+        source = object->channel[0];
+        format = KVX_PIXFMT_RGB32;
+        width = object->width;
+        height = object->height;
+        sourceKind = KVX_SOURCE_MEMORY;
     }
-    if (sourceKind != KVX_SOURCE_MEMORY && sourceKind != KVX_SOURCE_FILE) {
+    if (sourceKind != KVX_SOURCE_MEMORY) {
         if (texture) {
             KVX_REPORT(common.reporter, KVX_ERRCLASS_VALUE, KVX_ERR_INVALID_BITMAP_FORMAT);
         }
@@ -99,10 +127,6 @@ int KVXrecorderDriver::CreateObject(KVXobjectKind kind, int sourceKind, void* so
     if (sourceKind == KVX_SOURCE_MEMORY && BytesPerPixel(format, texture) == 0) {
         KVX_REPORT(common.reporter, KVX_ERRCLASS_VALUE, KVX_ERR_INVALID_BITMAP_FORMAT);
         return -1;
-    }
-    // A file stands for itself: the recorder keeps a blank object of the size asked for.
-    if (sourceKind == KVX_SOURCE_FILE && width == 0 && height == 0) {
-        width = height = 1;
     }
     if (width <= 0 || height <= 0 || width > KVX_RECORDER_MAX_SIDE ||
         height > KVX_RECORDER_MAX_SIDE) {

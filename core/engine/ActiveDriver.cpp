@@ -1,0 +1,4 @@
+// The render driver in use.
+#include "core/engine/ActiveDriver.h"
+
+KVXdriver* ActiveDriver = nullptr;

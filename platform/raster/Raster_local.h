@@ -1,0 +1,119 @@
+// Internals of the rasterizer: the span record handed from edge walking to the pixel kernels,
+// the per-span work buffers, and the kernel tables. Only platform/raster includes this.
+#pragma once
+
+#include "platform/raster/RasterState.h"
+#include "platform/raster/RasterTypes.h"
+
+#include <cstdint>
+
+// Pixels processed per kernel pass; longer spans are cut into chunks so the work buffers stay
+// in the first-level cache.
+constexpr int RASTER_CHUNK = 128;
+
+// One horizontal run of pixels with its attributes at the first pixel and their step to the
+// next. Integer attributes are 16.16 fixed point, already limited to their range at both ends.
+struct RasterSpan {
+    int n;
+    uint16_t* colorRow; // pixel at the span's first x
+    uint16_t* depthRow; // null without a depth buffer
+    uint32_t z, dz; // z x 65535 in 16.16; dz wraps modulo 2^32 to step down
+    float rhw, drhw;
+    float uw, duw, vw, dvw;
+    int32_t r, dr, g, dg, b, db, a, da;
+    int32_t fog, dfog;
+};
+
+struct RasterWork {
+    uint8_t mask[RASTER_CHUNK];
+    uint16_t depth[RASTER_CHUNK];
+    uint32_t texel[RASTER_CHUNK];
+    uint32_t color[RASTER_CHUNK];
+};
+
+// Texture reading prepared once per draw call.
+struct RasterTexSetup {
+    const uint8_t* bits = nullptr;
+    int pitch = 0;
+    int widthMask = 0, heightMask = 0;
+    float scaleU = 0, scaleV = 0; // texels per unit of u and v (x 256 for bilinear)
+    uint32_t keyMask = 0, key = 0;
+};
+
+struct RasterPixelSetup {
+    uint8_t alphaRef = 0;
+    uint32_t fogColor = 0;
+    const uint8_t* fogTable = nullptr;
+};
+
+// Each returns the number of pixels still alive where it can drop pixels.
+using RasterDepthFn = int (*)(const RasterSpan&, RasterWork&);
+using RasterTexFn = void (*)(const RasterSpan&, RasterWork&, const RasterTexSetup&);
+using RasterColorFn = void (*)(const RasterSpan&, RasterWork&);
+using RasterAlphaFn = int (*)(int n, RasterWork&, const RasterPixelSetup&);
+using RasterFogFn = void (*)(const RasterSpan&, RasterWork&, const RasterPixelSetup&);
+using RasterWriteFn = void (*)(const RasterSpan&, RasterWork&);
+
+// The kernels of one state combination; a null entry is a stage that does nothing.
+struct RasterKernels {
+    RasterDepthFn depth = nullptr;
+    RasterTexFn texMin = nullptr;
+    RasterTexFn texMag = nullptr;
+    RasterColorFn color = nullptr;
+    RasterAlphaFn alpha = nullptr;
+    RasterFogFn fog = nullptr;
+    RasterWriteFn write = nullptr;
+    bool depthWrite = false;
+};
+
+// needValues: the depth of each pixel is wanted (test, write or fog table) even if cmp passes
+// everything. A null depth row is allowed only with RASTER_CMP_ALWAYS.
+RasterDepthFn RasterSelectDepth(RasterCompare cmp, RasterDepthMode mode, bool needValues);
+RasterTexFn RasterSelectTexture(RasterFormat format, RasterFilter filter, RasterAddress u,
+                                RasterAddress v, bool key);
+RasterColorFn RasterSelectColor(RasterColorOp colorOp, RasterAlphaOp alphaOp);
+RasterAlphaFn RasterSelectAlphaTest(RasterCompare cmp);
+RasterFogFn RasterSelectFog(RasterFog fog);
+// blend false: the colour replaces the target's.
+RasterWriteFn RasterSelectWrite(RasterFormat target, bool blend, RasterBlend src, RasterBlend dst);
+void RasterWriteDepth(const RasterSpan& span, const RasterWork& work);
+
+template <RasterCompare CMP> inline bool RasterPasses(uint32_t incoming, uint32_t stored) {
+    switch (CMP) {
+    case RASTER_CMP_NEVER:
+        return false;
+    case RASTER_CMP_LESS:
+        return incoming < stored;
+    case RASTER_CMP_EQUAL:
+        return incoming == stored;
+    case RASTER_CMP_LESSEQUAL:
+        return incoming <= stored;
+    case RASTER_CMP_GREATER:
+        return incoming > stored;
+    case RASTER_CMP_NOTEQUAL:
+        return incoming != stored;
+    case RASTER_CMP_GREATEREQUAL:
+        return incoming >= stored;
+    default:
+        return true;
+    }
+}
+
+// Attributes interpolated across a primitive, in the order of EmitSpan's arrays. Colours and fog
+// are 0..255, z 0..1; u and v are multiplied by rhw so that they vary linearly on the screen.
+enum RasterAttr {
+    RASTER_ATTR_Z = 0,
+    RASTER_ATTR_RHW,
+    RASTER_ATTR_UW,
+    RASTER_ATTR_VW,
+    RASTER_ATTR_R,
+    RASTER_ATTR_G,
+    RASTER_ATTR_B,
+    RASTER_ATTR_A,
+    RASTER_ATTR_FOG,
+    RASTER_ATTR_COUNT
+};
+
+// The attributes of a vertex; with flat shading colour and fog come from flatSource.
+void RasterVertexAttrs(const RasterVertex& v, const RasterVertex& flatSource,
+                       float out[RASTER_ATTR_COUNT]);

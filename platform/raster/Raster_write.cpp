@@ -1,0 +1,126 @@
+// Write kernels: blending with the target's pixels and storing into 5-6-5 or 5-5-5 targets.
+#include "platform/raster/RasterPixel.h"
+#include "platform/raster/Raster_local.h"
+
+template <RasterFormat FMT> static inline uint32_t PackRgb(uint32_t c) {
+    if (FMT == RASTER_FORMAT_RGB565) {
+        return ((c >> 8) & 0xF800) | ((c >> 5) & 0x07E0) | ((c >> 3) & 0x001F);
+    }
+    return ((c >> 9) & 0x7C00) | ((c >> 6) & 0x03E0) | ((c >> 3) & 0x001F);
+}
+
+template <RasterFormat FMT> static inline uint32_t UnpackRgb(uint32_t p) {
+    return FMT == RASTER_FORMAT_RGB565 ? RasterUnpack565(p) : RasterUnpack555(p);
+}
+
+// x weighted by factor F, given the source colour channel sc with its alpha sa and the
+// destination channel dc.
+template <RasterBlend F>
+static inline uint32_t Weigh(uint32_t x, uint32_t sc, uint32_t sa, uint32_t dc) {
+    switch (F) {
+    case RASTER_BLEND_ZERO:
+        return 0;
+    case RASTER_BLEND_ONE:
+        return x;
+    case RASTER_BLEND_SRCALPHA:
+        return RasterMul255(x, sa);
+    case RASTER_BLEND_INVSRCALPHA:
+        return RasterMul255(x, 255 - sa);
+    case RASTER_BLEND_SRCCOLOR:
+        return RasterMul255(x, sc);
+    case RASTER_BLEND_INVSRCCOLOR:
+        return RasterMul255(x, 255 - sc);
+    case RASTER_BLEND_DSTCOLOR:
+        return RasterMul255(x, dc);
+    default:
+        return RasterMul255(x, 255 - dc);
+    }
+}
+
+template <RasterBlend SRC, RasterBlend DST>
+static inline uint32_t BlendChannel(uint32_t s, uint32_t d, uint32_t sa) {
+    const uint32_t v = Weigh<SRC>(s, s, sa, d) + Weigh<DST>(d, s, sa, d);
+    return v > 255 ? 255 : v;
+}
+
+template <RasterFormat FMT> static void Replace(const RasterSpan& s, RasterWork& w) {
+    uint16_t* row = s.colorRow;
+    for (int i = 0; i < s.n; ++i) {
+        if (w.mask[i]) {
+            row[i] = static_cast<uint16_t>(PackRgb<FMT>(w.color[i]));
+        }
+    }
+}
+
+template <RasterFormat FMT, RasterBlend SRC, RasterBlend DST>
+static void Blend(const RasterSpan& s, RasterWork& w) {
+    uint16_t* row = s.colorRow;
+    for (int i = 0; i < s.n; ++i) {
+        if (!w.mask[i]) {
+            continue;
+        }
+        const uint32_t c = w.color[i];
+        const uint32_t d = UnpackRgb<FMT>(row[i]);
+        const uint32_t sa = c >> 24;
+        const uint32_t r = BlendChannel<SRC, DST>((c >> 16) & 0xFF, (d >> 16) & 0xFF, sa);
+        const uint32_t g = BlendChannel<SRC, DST>((c >> 8) & 0xFF, (d >> 8) & 0xFF, sa);
+        const uint32_t b = BlendChannel<SRC, DST>(c & 0xFF, d & 0xFF, sa);
+        row[i] = static_cast<uint16_t>(PackRgb<FMT>((r << 16) | (g << 8) | b));
+    }
+}
+
+template <RasterFormat FMT, RasterBlend SRC> static RasterWriteFn SelectDst(RasterBlend dst) {
+    switch (dst) {
+    case RASTER_BLEND_ZERO:
+        return Blend<FMT, SRC, RASTER_BLEND_ZERO>;
+    case RASTER_BLEND_ONE:
+        return Blend<FMT, SRC, RASTER_BLEND_ONE>;
+    case RASTER_BLEND_SRCALPHA:
+        return Blend<FMT, SRC, RASTER_BLEND_SRCALPHA>;
+    case RASTER_BLEND_INVSRCALPHA:
+        return Blend<FMT, SRC, RASTER_BLEND_INVSRCALPHA>;
+    case RASTER_BLEND_SRCCOLOR:
+        return Blend<FMT, SRC, RASTER_BLEND_SRCCOLOR>;
+    case RASTER_BLEND_INVSRCCOLOR:
+        return Blend<FMT, SRC, RASTER_BLEND_INVSRCCOLOR>;
+    case RASTER_BLEND_DSTCOLOR:
+        return Blend<FMT, SRC, RASTER_BLEND_DSTCOLOR>;
+    default:
+        return Blend<FMT, SRC, RASTER_BLEND_INVDSTCOLOR>;
+    }
+}
+
+template <RasterFormat FMT>
+static RasterWriteFn SelectBlend(bool blend, RasterBlend src, RasterBlend dst) {
+    if (!blend || (src == RASTER_BLEND_ONE && dst == RASTER_BLEND_ZERO)) {
+        return Replace<FMT>;
+    }
+    switch (src) {
+    case RASTER_BLEND_ZERO:
+        return SelectDst<FMT, RASTER_BLEND_ZERO>(dst);
+    case RASTER_BLEND_ONE:
+        return SelectDst<FMT, RASTER_BLEND_ONE>(dst);
+    case RASTER_BLEND_SRCALPHA:
+        return SelectDst<FMT, RASTER_BLEND_SRCALPHA>(dst);
+    case RASTER_BLEND_INVSRCALPHA:
+        return SelectDst<FMT, RASTER_BLEND_INVSRCALPHA>(dst);
+    case RASTER_BLEND_SRCCOLOR:
+        return SelectDst<FMT, RASTER_BLEND_SRCCOLOR>(dst);
+    case RASTER_BLEND_INVSRCCOLOR:
+        return SelectDst<FMT, RASTER_BLEND_INVSRCCOLOR>(dst);
+    case RASTER_BLEND_DSTCOLOR:
+        return SelectDst<FMT, RASTER_BLEND_DSTCOLOR>(dst);
+    default:
+        return SelectDst<FMT, RASTER_BLEND_INVDSTCOLOR>(dst);
+    }
+}
+
+RasterWriteFn RasterSelectWrite(RasterFormat target, bool blend, RasterBlend src, RasterBlend dst) {
+    if (target == RASTER_FORMAT_RGB565) {
+        return SelectBlend<RASTER_FORMAT_RGB565>(blend, src, dst);
+    }
+    if (target == RASTER_FORMAT_RGB555) {
+        return SelectBlend<RASTER_FORMAT_RGB555>(blend, src, dst);
+    }
+    return nullptr;
+}
