@@ -3,6 +3,7 @@
 
 #include "platform/os/Modules.h"
 #include "platform/os/Paths.h"
+#include "platform/pxm/Pxm.h"
 
 #include <cstring>
 
@@ -11,9 +12,9 @@ namespace {
 std::string defaultFolderOverride;
 bool defaultFolderOverridden = false;
 
-// The host path of the image library, found through the module that holds this code.
+// The host path of the image library, found through one of its exports.
 std::string ImageLibraryHostPath() {
-    return OsModulePathOf(reinterpret_cast<const void*>(&KVXenumDevice));
+    return OsModulePathOf(reinterpret_cast<const void*>(&PXMopen));
 }
 
 } // namespace

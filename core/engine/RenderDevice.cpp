@@ -6,6 +6,8 @@
 #include "app/ErrorDialogs.h"
 #include "core/MessageBoxes.h"
 #include "core/engine/DriverManager.h"
+#include "core/scene/Material.h"
+#include "core/scene/Texture.h"
 #include "platform/os/Modules.h"
 #include "platform/os/Paths.h"
 #include "platform/pelvane/Pelvane.h"
@@ -13,9 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-KVXdriver* ActiveDriver = nullptr;
-int TextureFilter = KVX_TEXFILTER_NEAREST;
 
 namespace {
 
@@ -86,6 +85,9 @@ RenderDevice::~RenderDevice() {
 }
 
 void RenderDevice::TearDown() {
+    // Every engine texture goes while the driver that holds its pixels still exists.
+    GlobalMaterials.Clear();
+    FreeAllTextures();
     ActiveDriver = nullptr;
     if (driver != nullptr) {
         driver->KVXshutdown();

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "KVX/KVX.h"
+#include "core/engine/ActiveDriver.h"
 
 #include <string>
 
 class DeviceSettings;
+class PlanarImage;
 struct DeviceRecord;
 
 constexpr int RENDER_DEVICE_MAX_DEVICES = 32; // devices Init collects; further ones are not kept
@@ -95,11 +97,6 @@ class RenderDevice {
     int refresh = 0;
 };
 
-// The driver in use; null before the choice and after a failure or the device's destruction.
-extern KVXdriver* ActiveDriver;
-// The filter engine textures are made with: linear on hardware, else nearest.
-extern int TextureFilter;
-
 // The engine log "KVXLog.txt" in the working folder.
 // Starts the file afresh with its revision line.
 void EngineLogBegin();
@@ -110,3 +107,7 @@ void EngineLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The screenshot's pixel decoding: the image pixel (red, green, blue) of 16-bit pixel p in a
 // 5-5-5 or 5-6-5 surface format; false for any other format.
 bool DecodeScreenPixel(int format, uint16_t p, uint8_t* red, uint8_t* green, uint8_t* blue);
+// An image of the locked surface's size, opaque, its colours decoded row by row with the
+// surface's pitch; black for a format DecodeScreenPixel does not know or a pitch too short for
+// the width. False when the image cannot be made.
+bool DecodeScreenSurface(const KVXsurfaceInfo& surface, PlanarImage* image);

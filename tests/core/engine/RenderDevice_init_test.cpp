@@ -3,6 +3,7 @@
 #include "core/engine/RenderDevice_local.h"
 #include "tests/core/engine/RenderDeviceFixture.h"
 
+#include "core/scene/Texture.h"
 #include "platform/window/MessageBox.h"
 
 namespace {
