@@ -1,4 +1,6 @@
-// The real editor binary, started headless in a working folder of its own.
+// The real editor binary, started headless in a working folder of its own. A copy of it runs
+// from a bin folder of its own too, with the image library and the driver libraries a test
+// puts there: the drivers are searched beside the image library.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -19,12 +22,32 @@ class EditorProcess : public ::testing::Test {
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         folder = pattern;
         std::ofstream(folder + "/orvistan.ini") << "[Orvistan]\r\nDataFile=Orvi.scn\r\n";
-        std::ofstream(folder + "/Orvi.scn") << "[TYPE]\r\nSCENE\r\n";
+        std::ofstream(folder + "/Orvi.scn")
+            << "[TYPE]\r\nSCENE\r\n[D3DErrors]\r\nMsg,No 3D device on this machine\r\n";
+        ::mkdir((folder + "/bin").c_str(), 0755);
+    }
+
+    // Copies a built file into the private bin folder under its name.
+    bool Install(const std::string& builtPath, const std::string& name) const {
+        std::ifstream in(builtPath, std::ios::binary);
+        std::ofstream out(folder + "/bin/" + name, std::ios::binary);
+        out << in.rdbuf();
+        out.close();
+        return in && out && ::chmod((folder + "/bin/" + name).c_str(), 0755) == 0;
+    }
+    // The editor and the image library in the private bin folder.
+    bool InstallEditor() const {
+        return Install(std::string(ZORVEL_BIN_DIR) + "/Zorvel", "Zorvel") &&
+               Install(std::string(ZORVEL_BIN_DIR) + "/Pxm.so", "Pxm.so");
     }
     void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
 
-    // Starts Zorvel in the folder with the given video driver; stderr goes to a file.
-    pid_t Start(const char* videoDriver) {
+    // Starts Zorvel in the folder with the given video driver; stderr goes to a file. By
+    // default the copy in the private bin folder runs.
+    pid_t Start(const char* videoDriver, std::string binary = std::string()) {
+        if (binary.empty()) {
+            binary = folder + "/bin/Zorvel";
+        }
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (::chdir(folder.c_str()) != 0) {
@@ -36,7 +59,6 @@ class EditorProcess : public ::testing::Test {
             if (!std::freopen((folder + "/stderr.txt").c_str(), "w", stderr)) {
                 ::_exit(101);
             }
-            const std::string binary = std::string(ZORVEL_BIN_DIR) + "/Zorvel";
             ::execl(binary.c_str(), "Zorvel", static_cast<char*>(nullptr));
             ::_exit(102);
         }
@@ -56,15 +78,29 @@ class EditorProcess : public ::testing::Test {
         return -1;
     }
 
-    std::string Stderr() const {
-        std::ifstream in(folder + "/stderr.txt");
+    std::string Read(const std::string& name) const {
+        std::ifstream in(folder + "/" + name);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string Stderr() const { return Read("stderr.txt"); }
+
+    // Runs the editor until it ends by itself; its wait status.
+    int RunToTheEnd() {
+        const pid_t pid = Start("offscreen");
+        const int status = WaitFor(pid, std::chrono::seconds(20));
+        if (status == -1) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        return status;
     }
 
     std::string folder;
 };
 
 TEST_F(EditorProcess, RunsHeadlessUntilTerminatedThenExitsZero) {
+    ASSERT_TRUE(InstallEditor());
+    ASSERT_TRUE(Install(ZORVEL_KVX_RECORDER_PATH, "KVXrecorder.so"));
     for (int signal : {SIGTERM, SIGINT}) {
         const pid_t pid = Start("offscreen");
         ASSERT_GT(pid, 0);
@@ -75,11 +111,35 @@ TEST_F(EditorProcess, RunsHeadlessUntilTerminatedThenExitsZero) {
         ASSERT_NE(status, -1) << "did not stop on signal " << signal;
         ASSERT_TRUE(WIFEXITED(status)) << Stderr();
         EXPECT_EQ(WEXITSTATUS(status), 0) << Stderr();
+        const std::string log = Read("KVXLog.txt");
+        EXPECT_EQ(log.rfind("Rev: AUGUST.06.1999\n", 0), 0u) << log;
+        EXPECT_NE(log.find("name: Recorder"), std::string::npos) << log;
+        EXPECT_NE(log.find("Defaults :"), std::string::npos) << log;
     }
 }
 
+TEST_F(EditorProcess, WithoutADriverLibraryEndsWithMinusOne) {
+    ASSERT_TRUE(InstallEditor());
+    const int status = RunToTheEnd();
+    ASSERT_NE(status, -1) << "still running";
+    ASSERT_TRUE(WIFEXITED(status)) << Stderr();
+    EXPECT_EQ(WEXITSTATUS(status), 255) << Stderr();
+    EXPECT_NE(Stderr().find("KVXenumDevice FAILED"), std::string::npos) << Stderr();
+}
+
+TEST_F(EditorProcess, WithoutAnyDeviceShowsTheEngineErrorAndEndsWithMinusOne) {
+    ASSERT_TRUE(InstallEditor());
+    // The fake driver library reports no device unless a test gives it some.
+    ASSERT_TRUE(Install(std::string(ZORVEL_FAKE_DRIVER_DIR) + "/KVXfake.so", "KVXfake.so"));
+    const int status = RunToTheEnd();
+    ASSERT_NE(status, -1) << "still running";
+    ASSERT_TRUE(WIFEXITED(status)) << Stderr();
+    EXPECT_EQ(WEXITSTATUS(status), 255) << Stderr();
+    EXPECT_NE(Stderr().find("No 3D device on this machine"), std::string::npos) << Stderr();
+}
+
 TEST_F(EditorProcess, FailsClearlyWithoutAWindow) {
-    const pid_t pid = Start("no-such-driver");
+    const pid_t pid = Start("no-such-driver", std::string(ZORVEL_BIN_DIR) + "/Zorvel");
     const int status = WaitFor(pid, std::chrono::seconds(20));
     ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFEXITED(status));
