@@ -118,24 +118,28 @@ TEST_F(EditorProcess, RunsHeadlessUntilTerminatedThenExitsZero) {
     }
 }
 
-TEST_F(EditorProcess, WithoutADriverLibraryEndsWithMinusOne) {
+TEST_F(EditorProcess, WithoutAUsableDeviceEndsWithMinusOne) {
+    struct Case {
+        const char* what;
+        const char* driver; // installed beside the image library, or null
+        const char* text; // on stderr
+    } cases[] = {
+        {"no driver library", nullptr, "KVXenumDevice FAILED"},
+        // The fake driver library reports no device unless a test gives it some.
+        {"a driver without devices", "KVXfake.so", "No 3D device on this machine"},
+    };
     ASSERT_TRUE(InstallEditor());
-    const int status = RunToTheEnd();
-    ASSERT_NE(status, -1) << "still running";
-    ASSERT_TRUE(WIFEXITED(status)) << Stderr();
-    EXPECT_EQ(WEXITSTATUS(status), 255) << Stderr();
-    EXPECT_NE(Stderr().find("KVXenumDevice FAILED"), std::string::npos) << Stderr();
-}
-
-TEST_F(EditorProcess, WithoutAnyDeviceShowsTheEngineErrorAndEndsWithMinusOne) {
-    ASSERT_TRUE(InstallEditor());
-    // The fake driver library reports no device unless a test gives it some.
-    ASSERT_TRUE(Install(std::string(ZORVEL_FAKE_DRIVER_DIR) + "/KVXfake.so", "KVXfake.so"));
-    const int status = RunToTheEnd();
-    ASSERT_NE(status, -1) << "still running";
-    ASSERT_TRUE(WIFEXITED(status)) << Stderr();
-    EXPECT_EQ(WEXITSTATUS(status), 255) << Stderr();
-    EXPECT_NE(Stderr().find("No 3D device on this machine"), std::string::npos) << Stderr();
+    for (const Case& c : cases) {
+        ::unlink((folder + "/bin/KVXfake.so").c_str());
+        if (c.driver != nullptr) {
+            ASSERT_TRUE(Install(std::string(ZORVEL_FAKE_DRIVER_DIR) + "/" + c.driver, c.driver));
+        }
+        const int status = RunToTheEnd();
+        ASSERT_NE(status, -1) << c.what << ": still running";
+        ASSERT_TRUE(WIFEXITED(status)) << c.what << Stderr();
+        EXPECT_EQ(WEXITSTATUS(status), 255) << c.what << Stderr();
+        EXPECT_NE(Stderr().find(c.text), std::string::npos) << c.what << Stderr();
+    }
 }
 
 TEST_F(EditorProcess, FailsClearlyWithoutAWindow) {
