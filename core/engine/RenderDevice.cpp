@@ -141,6 +141,7 @@ KVXdriver* RenderDevice::Init(KVXwindow window, DeviceSettings* settings, int as
     driver->KVXsetLogCallback(&OnDriverError);
     windowedCapable = (chosen.caps & KVXcaps::canRunWindowed) != 0;
     if (!InitChosenDriver(window, settings, fullScreenRequest, chosen)) {
+        choice = DeviceChoice();
         return nullptr;
     }
 
