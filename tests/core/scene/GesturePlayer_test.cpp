@@ -51,7 +51,7 @@ TEST_F(GesturePlayerTest, UpdateStepsByElapsedTicksAndEndsByLoopOrStop) {
         GestureSequence* sequence =
             MakeSequence(20, {PositionTrack(1, {{0, 0, 0, 0, 0}, {20, 20, 0, 0, 0}})}).release();
         local.ReplaceSequence(nullptr, sequence, false);
-        GesturePlayer* player = local.ClaimPlayer(own.own.get(), sequence);
+        GesturePlayer* player = local.ClaimPlayer(own.body.get(), sequence);
         ASSERT_NE(player, nullptr);
         RecordingListener listener;
         player->listener = &listener;
