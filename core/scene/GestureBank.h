@@ -31,7 +31,8 @@ class GestureBank : public WorldGestureBank {
     void Init(int sequenceCapacity, int playerCount, World* bankOwner);
 
     // The player already bound to body and sequence, else the first player without a sequence,
-    // now bound to them and ready to start; null when none is free or an argument is null.
+    // now bound to them and ready to start; null when none is free or an argument is null. The
+    // bank owns a sequence bound this way even when no slot holds it.
     GesturePlayer* ClaimPlayer(BodyInstance* body, GestureSequence* sequence);
     // A player of body for a gesture file ("OrX") or the keyframes of a 3DS file, by the
     // path's extension; null for any other extension, an unreadable file or a full bank.

@@ -9,13 +9,16 @@ struct EngineObject;
 class GestureSequence;
 
 // A new sequence from the keyframer data of a 3DS file, its tracks on the nodes of mesh (by
-// node name); the caller owns it. Null when the file cannot be read.
+// node name, GestureTrack::joint = the node's index); the caller owns it. Null when the file
+// cannot be read. The importer installs itself once at start-up; GestureBank::LoadAnimation and
+// GestureFile::Load reach it through ImportGestureAnimation.
 using GestureAnimationImporter = GestureSequence* (*)(const std::string& path, EngineObject* mesh);
 void SetGestureAnimationImporter(GestureAnimationImporter importer);
 // The installed importer's result; null without an importer.
 GestureSequence* ImportGestureAnimation(const std::string& path, EngineObject* mesh);
 
-// The application core's frame capture, installed by the application.
+// The application core's frame capture (its capture rate, StartCapture and SetCaptureCount),
+// installed by the application; without it CaptureFrames does nothing.
 struct GestureCaptureHooks {
     float (*frameTime)() = nullptr; // seconds of animation per captured frame
     void (*start)(int frames, const char* name) = nullptr;
