@@ -4,6 +4,7 @@
 #include "core/MessageBoxes.h"
 #include "core/scene/BodyInstance.h"
 #include "core/scene/EngineObject.h"
+#include "core/scene/GestureBank.h"
 #include "core/scene/WorldGestureBank.h"
 #include "platform/os/Clock.h"
 
@@ -25,6 +26,10 @@ int GetLiveWorldCount() {
 World::World() {
     if (const auto& create = GetWorldServices().createGestureBank) {
         gestureBank = create(this);
+    } else {
+        auto bank = std::make_unique<GestureBank>();
+        bank->Init(WORLD_GESTURE_SEQUENCES, WORLD_GESTURE_PLAYERS, this);
+        gestureBank = std::move(bank);
     }
     ++liveWorlds;
     if (!currentWorld) {

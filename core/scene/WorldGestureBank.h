@@ -1,5 +1,5 @@
-// What the world asks of the gesture bank that animates its objects. Gesture playback supplies
-// the bank; until one is installed a world has none and loads no animation.
+// What the world asks of the gesture bank that animates its objects. A world gets a GestureBank
+// unless the createGestureBank hook makes another (tests record the calls that way).
 #pragma once
 
 #include <cstdint>

@@ -25,7 +25,8 @@ struct WorldServices {
     // three colours and textureFile as its texture; its id or -1.
     std::function<MaterialId(const std::string& name, int grey, const std::string& textureFile)>
         addTexturedMaterial;
-    // The gesture bank of a new world (WORLD_GESTURE_SEQUENCES, WORLD_GESTURE_PLAYERS).
+    // The gesture bank of a new world (WORLD_GESTURE_SEQUENCES, WORLD_GESTURE_PLAYERS); when
+    // empty, the world makes its own GestureBank.
     std::function<std::unique_ptr<WorldGestureBank>(World* owner)> createGestureBank;
 };
 
