@@ -7,12 +7,31 @@
 #include "core/ImageModule.h"
 #include "core/MathTables.h"
 #include "core/engine/RenderView.h"
+#include "core/scene/GestureHooks.h"
 #include "core/scene/World.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Input.h"
 #include "platform/os/VirtualKeys.h"
 #include "platform/window/Messages.h"
+
+namespace {
+// The initialised core, for the gesture player's frame-capture hooks.
+AppCore* capturingCore = nullptr;
+
+void InstallCaptureHooks(AppCore* core) {
+    capturingCore = core;
+    GestureCaptureHooks hooks;
+    if (core) {
+        hooks.frameTime = [] { return capturingCore->captureRate; };
+        hooks.start = [](int frames, const char* name) {
+            capturingCore->StartCapture(frames, name);
+        };
+        hooks.setCount = [](int frames) { capturingCore->SetCaptureCount(frames); };
+    }
+    SetGestureCaptureHooks(hooks);
+}
+} // namespace
 
 AppCore::AppCore() : lastTickTime(OsGetTickCount()) {}
 
@@ -41,6 +60,7 @@ bool AppCore::Init(const char* scenePath) {
     view->SetCamera(world->GetCamera(0));
     lastTickTime = OsGetTickCount();
     world->SetView(view.get());
+    InstallCaptureHooks(this);
     initialised = true;
     return true;
 }
@@ -167,6 +187,7 @@ void AppCore::Shutdown() {
     view->SaveSettings(&settings);
     settings.Save();
     sceneRoot.DeleteAll();
+    InstallCaptureHooks(nullptr);
     world.reset();
     FreeMathTables();
     FreeImageModule();

@@ -2,6 +2,7 @@
 #include "app/AppCore.h"
 
 #include "app/gui/Kestrova.h"
+#include "core/scene/GestureHooks.h"
 #include "core/engine/RenderView.h"
 #include "platform/os/Clock.h"
 
@@ -113,6 +114,25 @@ TEST_F(AppCoreTest, ShutdownTwiceDoesNothingTheSecondTime) {
     core.Shutdown();
     EXPECT_TRUE(core.Init("scene.scn")); // a shut-down core is never initialised again
     EXPECT_FALSE(core.IsInitialised());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppCoreTest, GesturePlaybackReachesTheFrameCapture) {
+    ASSERT_TRUE(core.Init("scene.scn"));
+    core.captureFolder = "C:\\cap\\";
+    core.captureRate = 0.25f;
+    const GestureCaptureHooks& hooks = GetGestureCaptureHooks();
+    ASSERT_NE(hooks.start, nullptr);
+    EXPECT_EQ(hooks.frameTime(), 0.25f);
+    hooks.start(9999, "wave");
+    EXPECT_EQ(core.capturePrefix.str(), "C:\\cap\\wave");
+    hooks.setCount(2);
+    EXPECT_EQ(core.framesLeft, 2);
+    core.Shutdown();
+    EXPECT_EQ(GetGestureCaptureHooks().start, nullptr);
 }
 
 } // namespace
