@@ -37,7 +37,10 @@ TEST_F(CameraTest, LensAndAngleGiveTruncatedHalfFields) {
     const Case cases[] = {
         {true, 35.0f, 360}, // 360.45
         {true, 50.0f, 265}, // 265.83
-        {true, 21.6f, 512}, {false, 90.0f, 512}, {false, 60.0f, 341}, {false, 45.5f, 258},
+        {true, 21.6f, 512},
+        {false, 90.0f, 512},
+        {false, 60.0f, 341},
+        {false, 45.5f, 258},
     };
     for (const Case& c : cases) {
         Camera camera;
