@@ -92,9 +92,9 @@ class RenderViewTest : public RenderDeviceTest {
                        ((p.y - vp.top) / (h / 2.0f) - 1.0f) * p.z / sy, p.z);
     }
 
-    // A one-node, one-face body whose corners land at the three points, listed in the world.
-    BodyInstance* AddTriangle(const ScreenPoint (&corners)[3], int material,
-                              const float (&uv)[6] = {0, 0, 0, 0, 0, 0}) {
+    // A one-node, one-face mesh whose corners land at the three points; the caller owns it.
+    EngineObject* TriangleMesh(const ScreenPoint (&corners)[3], int material,
+                               const float (&uv)[6] = {0, 0, 0, 0, 0, 0}) const {
         EngineObject* mesh = CreateEngineObject(1, 3, 1, 1);
         if (mesh == nullptr) {
             ADD_FAILURE() << "mesh not built";
@@ -117,7 +117,14 @@ class RenderViewTest : public RenderDeviceTest {
         for (int i = 0; i < 6; ++i) {
             face.uv[i] = uv[i];
         }
-        BodyInstance* body = BodyInstance::Create(mesh);
+        return mesh;
+    }
+
+    // A body of TriangleMesh, listed in the world.
+    BodyInstance* AddTriangle(const ScreenPoint (&corners)[3], int material,
+                              const float (&uv)[6] = {0, 0, 0, 0, 0, 0}) {
+        EngineObject* mesh = TriangleMesh(corners, material, uv);
+        BodyInstance* body = mesh != nullptr ? BodyInstance::Create(mesh) : nullptr;
         if (body == nullptr || world->AddInstance(body) < 0) {
             ADD_FAILURE() << "body not added";
             return nullptr;
