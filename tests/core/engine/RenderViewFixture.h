@@ -36,6 +36,8 @@ class RenderViewTest : public RenderDeviceTest {
         camera = world->GetCamera(0);
         view->SetWorld(world.get());
         view->SetCamera(camera);
+        view->SetupProjection(); // At() projects with it
+        view->ClearCurrent();
         GlobalPick = PickExchange();
         ClearCalls();
     }

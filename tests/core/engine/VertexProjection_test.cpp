@@ -20,11 +20,6 @@ TEST(Round16, RoundsToTheNearestSixteenth) {
 
 class VertexProjectionTest : public RenderViewTest {
   public:
-    void SetUp() override {
-        RenderViewTest::SetUp();
-        view->SetupProjection();
-        view->ClearCurrent();
-    }
     ProjectedVertex Project(float x, float y, float z, const Matrix34& m = Matrix34::Identity) {
         const EngineVertex vertex = {x, y, z, 0};
         ProjectedVertex out = {};
