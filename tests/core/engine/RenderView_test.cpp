@@ -1,10 +1,8 @@
 // The 3D view on the recording driver: start-up values, viewport clamping, camera angles, the
 // frame's calls, skipped frames, the panorama, the surround and the bodies it draws.
-#include "core/scene/WorldServices.h"
+#include "core/engine/WorldMaterials.h"
 #include "tests/core/engine/RenderViewFixture.h"
 #include "tests/support/ImageFiles.h"
-
-#include <cstring>
 
 namespace {
 
@@ -15,23 +13,12 @@ class RenderViewFrameTest : public RenderViewTest {
         RenderViewTest::TearDown();
     }
 
-    // The world's sky from a 4 x 4 texture file, through the material table as the world asks.
+    // The world's sky from a 4 x 4 texture file, through the hooks the editor installs.
     void SetSky() {
         ASSERT_TRUE(
             testimg::WriteFile(work.File("sky.tga"), testimg::Tga(testimg::Solid(4, 4, 0, 0, 255),
                                                                   testimg::TGA_TRUE, 24, true)));
-        WorldServices services;
-        services.addTexturedMaterial = [](const std::string& name, int grey,
-                                          const std::string& texture) {
-            uint8_t description[MATERIAL_DESCRIPTION_BYTES] = {};
-            const float level = static_cast<float>(grey) / 255.0f;
-            const float colour[4] = {1.0f, level, level, level};
-            std::memcpy(description + 4, colour, sizeof colour);
-            const uint32_t flags = MATERIAL_TEXTURED;
-            std::memcpy(description + 68, &flags, sizeof flags);
-            return GlobalMaterials.AddFromDescription(name.c_str(), description, texture.c_str());
-        };
-        SetWorldServices(services);
+        InstallWorldMaterialServices();
         world->SetBackground("sky.bmp");
         ASSERT_GE(world->GetBackgroundMaterial(), 0);
     }
@@ -144,6 +131,8 @@ TEST_F(RenderViewFrameTest, ThePanoramaScrollsWithTheCamera) {
     camera->SetAngles(-64.0f, 256.0f, 0.0f);
     Frame();
     const int sky = world->GetBackgroundMaterial();
+    EXPECT_EQ(std::string(GlobalMaterials.Get(sky)->name), "LeCiel");
+    EXPECT_EQ(GlobalMaterials.Get(sky)->colour1.g, 205.0f / 255.0f);
     const int handle = GlobalMaterials.Get(sky)->texture->deviceHandle;
     ASSERT_GE(handle, 0);
     EXPECT_TRUE(CallsInOrder({"KVXfill(0) = 1", "KVXbeginObject() = 1",
