@@ -9,8 +9,9 @@ ProjectionState Projection;
 ProjectedVertex ProjectedVertices[PROJECTED_VERTEX_CAPACITY];
 
 float Round16(float value) {
-    // NOTE: the sum must be stored as a float before the bias is taken off again.
-    volatile float biased = value + ROUND16_BIAS;
+    // NOTE: the sum is rounded to a float before the bias is taken off again; without
+    // -ffast-math the compiler may not fold the two away.
+    const float biased = value + ROUND16_BIAS;
     return biased - ROUND16_BIAS;
 }
 
