@@ -42,10 +42,7 @@ ClipVertex Vertex(float x, float y, float z) {
     c.viewX = x;
     c.viewY = y;
     c.viewZ = z;
-    c.outcode = ComputeOutcode(x, y, z);
-    if (z > 0.0f) {
-        ProjectToScreen(x, y, z, &c.screenX, &c.screenY, &c.w);
-    }
+    ProjectClipVertex(&c);
     return c;
 }
 

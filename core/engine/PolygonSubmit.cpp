@@ -44,11 +44,7 @@ ClipVertex Crossing(const ClipVertex& a, const ClipVertex& b, float plane) {
     c.r = Lerp(a.r, b.r, t);
     c.g = Lerp(a.g, b.g, t);
     c.b = Lerp(a.b, b.b, t);
-    c.outcode = ComputeOutcode(c.viewX, c.viewY, c.viewZ);
-    c.screenX = c.screenY = c.w = 0.0f;
-    if (c.viewZ > 0.0f) {
-        ProjectToScreen(c.viewX, c.viewY, c.viewZ, &c.screenX, &c.screenY, &c.w);
-    }
+    ProjectClipVertex(&c);
     return c;
 }
 

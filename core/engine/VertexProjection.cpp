@@ -48,6 +48,14 @@ void ProjectToScreen(float x, float y, float z, float* screenX, float* screenY, 
     *screenY = Round16((y * inverse + 1.0f) * Projection.halfHeight + Projection.top);
 }
 
+void ProjectClipVertex(ClipVertex* c) {
+    c->outcode = ComputeOutcode(c->viewX, c->viewY, c->viewZ);
+    c->screenX = c->screenY = c->w = 0.0f;
+    if (c->viewZ > 0.0f) {
+        ProjectToScreen(c->viewX, c->viewY, c->viewZ, &c->screenX, &c->screenY, &c->w);
+    }
+}
+
 void RenderView::ProjectVertex(const Matrix34& matrix, ProjectedVertex* out,
                                const EngineVertex* first, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {

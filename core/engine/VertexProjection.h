@@ -70,3 +70,7 @@ uint32_t ComputeOutcode(float x, float y, float z);
 
 // Screen position and w of a point in front of the eye; its outcode is left alone.
 void ProjectToScreen(float x, float y, float z, float* screenX, float* screenY, float* w);
+
+// The outcode of the vertex's view-space point and, when it is in front of the eye, its screen
+// position and w; otherwise those become 0.
+void ProjectClipVertex(ClipVertex* c);

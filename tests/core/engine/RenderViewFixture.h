@@ -73,10 +73,7 @@ class RenderViewTest : public RenderDeviceTest {
         c.viewX = x;
         c.viewY = y;
         c.viewZ = z;
-        c.outcode = ComputeOutcode(x, y, z);
-        if (z > 0.0f) {
-            ProjectToScreen(x, y, z, &c.screenX, &c.screenY, &c.w);
-        }
+        ProjectClipVertex(&c);
         c.u = u;
         c.v = v;
         c.a = c.r = c.g = c.b = 1.0f;
