@@ -8,10 +8,15 @@ namespace {
 
 class RenderViewFrameTest : public RenderViewTest {
   public:
+    void SetUp() override {
+        RenderViewTest::SetUp();
+        servicesBefore = GetWorldServices();
+    }
     void TearDown() override {
-        SetWorldServices(WorldServices());
+        SetWorldServices(servicesBefore);
         RenderViewTest::TearDown();
     }
+    WorldServices servicesBefore;
 
     // The world's sky from a 4 x 4 texture file, through the hooks the editor installs.
     void SetSky() {
