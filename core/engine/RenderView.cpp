@@ -8,6 +8,7 @@
 #include "core/engine/RenderView_local.h"
 #include "core/scene/Camera.h"
 #include "core/scene/Material.h"
+#include "platform/window/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,9 @@ bool RenderView::Init(OsWindow* window, DeviceSettings* settings, bool askDevice
                       const std::string& scenePath) {
     if (ActiveRenderDevice == nullptr) {
         ActiveRenderDevice = new RenderDevice();
-        ActiveRenderDevice->Init(window, settings, askDevice ? ASK_DEVICE_ALWAYS : ASK_DEVICE_NEVER,
+        // NOTE: drivers draw into the window system's own window, not our wrapper of it.
+        const KVXwindow native = window != nullptr ? window->Native() : nullptr;
+        ActiveRenderDevice->Init(native, settings, askDevice ? ASK_DEVICE_ALWAYS : ASK_DEVICE_NEVER,
                                  fullScreen, scenePath.c_str());
     }
     if (!ActiveRenderDevice->IsInitialised() || !HasDriver()) {
