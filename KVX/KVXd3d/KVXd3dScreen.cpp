@@ -325,15 +325,16 @@ int KVXd3dDriver::CloseScreen() {
     common.drawList.Clear();
     screenOpen = 0;
     ReleaseInto(viewport);
+    int result = 1;
     if (device != nullptr) {
         const uint32_t left = device->Release();
         device = nullptr;
+        // NOTE: the rest is released all the same; stopping here would leave the surfaces and
+        // the adapter's objects held, and the next opening would make a second primary.
         if (left != 0) {
-            KVXD3D_REPORT(KVX_ERRCLASS_API, KVX_ERR_CANNOT_DELETE_3D_DEVICE, DD_OK);
-            return 0;
+            result = KVXD3D_REPORT(KVX_ERRCLASS_API, KVX_ERR_CANNOT_DELETE_3D_DEVICE, DD_OK);
         }
     }
-    int result = 1;
     if (displayModeSet) {
         const DDResult r = ddraw4->RestoreDisplayMode();
         displayModeSet = false;

@@ -91,8 +91,7 @@ TEST_F(AdapterTest, FilterCapsSelectTheDevices) {
         Create();
         GetInfo(c.filter);
         EXPECT_EQ(devices.size(), c.reported);
-        KVXd3dDestroy(driver);
-        driver = nullptr;
+        Destroy();
     }
 }
 
@@ -125,8 +124,7 @@ TEST_F(AdapterTest, InitBindsTheNamedAdapterOrElseTheFirst) {
     driver->KVXgetMonitorOrigin(&x, &y);
     EXPECT_EQ(x, 1024);
     EXPECT_EQ(y, 16);
-    KVXd3dDestroy(driver);
-    driver = nullptr;
+    Destroy();
 
     uint8_t unknown[32] = {0xEE};
     Init(unknown);

@@ -19,9 +19,13 @@ void DriverTest::SetUp() {
     reportClasses.clear();
 }
 
-void DriverTest::TearDown() {
+void DriverTest::Destroy() {
     KVXd3dDestroy(driver);
     driver = nullptr;
+}
+
+void DriverTest::TearDown() {
+    Destroy();
     KVXd3dUseApi(nullptr);
     // Every object the driver made is released again.
     EXPECT_EQ(fake.liveObjects, 0);

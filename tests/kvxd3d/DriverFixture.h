@@ -17,6 +17,8 @@ class DriverTest : public ::testing::Test {
     // Makes the driver object (after any change to the fake's adapters).
     void Create();
     void Init(const uint8_t* identifier = nullptr);
+    // Destroys the driver object, as the host does at the end.
+    void Destroy();
     // Creates, initialises and opens a windowed screen.
     void OpenWindowed(int width = 640, int height = 480);
     // True when a report of the code was logged since the last ClearLog.
