@@ -18,6 +18,10 @@ const char* const DD_ADAPTER_DESCRIPTION = "Zorvel Software Display";
 
 namespace {
 
+// The DirectDraw objects alive; the window is let go with the last one, before the host can
+// destroy it.
+int liveObjects = 0;
+
 template <typename T> DDResult Hand(T* made, T** out) {
     if (made == nullptr) {
         return DDERR_OUTOFMEMORY;
@@ -79,12 +83,19 @@ DDResult DdDirectDraw::GetObject4(DDrawObject4** out) {
     return Hand<DDrawObject4>(new (std::nothrow) DdDirectDraw4(), out);
 }
 
+DdDirectDraw4::DdDirectDraw4() {
+    ++liveObjects;
+}
+
 DdDirectDraw4::~DdDirectDraw4() {
     DdDisplay& display = TheDisplay();
     if (display.exclusiveOwner == this) {
         RestoreDisplayMode();
         display.exclusive = false;
         display.exclusiveOwner = nullptr;
+    }
+    if (--liveObjects == 0) {
+        display.presenter.Detach();
     }
 }
 

@@ -74,6 +74,7 @@ class DdDirectDraw final : public DdCounted<DDrawObject> {
 
 class DdDirectDraw4 final : public DdCounted<DDrawObject4> {
   public:
+    DdDirectDraw4();
     DDResult GetDeviceIdentifier(DDDeviceIdentifier* out, uint32_t flags) override;
     DDResult GetCaps(DDCaps* hardware, DDCaps* emulation) override;
     DDResult EnumDisplayModes(uint32_t flags, const DDSurfaceDesc* filter, void* context,
