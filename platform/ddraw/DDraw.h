@@ -11,6 +11,10 @@
 //   drops one and answers the number left, so a caller can tell when something else still holds
 //   the object. An object goes away when its count reaches 0 (a surface also keeps its attached
 //   surfaces alive, a device its render target, a texture interface its surface).
+// - Nothing holds a reference on the DirectDraw or Direct3D object that made it: surfaces,
+//   clippers, devices, viewports and textures stay usable after their maker is released, and
+//   a texture made through one DirectDraw object of an adapter can be bound on a device made
+//   through a later one of the same adapter (managed textures outlive a screen's objects).
 // - Rectangles have exclusive right and bottom edges. A null rectangle means the whole surface.
 // - Colours written as 0xAARRGGBB are ARGB words; pixel values are raw surface pixels.
 // - Everything runs on the caller's thread; nothing is asynchronous, so the wait flags are
@@ -59,6 +63,8 @@ enum : DDResult {
     D3DERR_INVALIDRAMPTEXTURE = 106,
     D3DERR_TEXTURE_BADSIZE = 107, // a texture side that is not a power of two from 1 to 256
     D3DERR_ZBUFFER_NOTPRESENT = 108, // Clear2 of depth without an attached depth surface
+    D3DERR_SCENE_IN_SCENE = 109,
+    D3DERR_SCENE_NOT_IN_SCENE = 110,
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -364,7 +370,8 @@ enum D3DTextureStageStateType : int32_t {
     D3DTSS_MAXMIPLEVEL = 20, // accepted and kept
 };
 
-// Stage operations. Without a texture bound to the stage, TEXTURE arguments give white.
+// Stage operations. A stage without a bound texture passes its input on unchanged (for stage 0
+// the diffuse colour and alpha), whatever its operation.
 enum : uint32_t {
     D3DTOP_DISABLE = 1, // this stage and the ones after it do nothing; the colour is the diffuse
     D3DTOP_SELECTARG1 = 2,
@@ -619,6 +626,10 @@ class D3DTexture : public DDrawUnknown {
 
 class D3DDevice : public DDrawUnknown {
   public:
+    // Brackets the drawing of a frame. DrawPrimitive outside them, a second BeginScene or an
+    // EndScene without one gives D3DERR_SCENE_NOT_IN_SCENE / D3DERR_SCENE_IN_SCENE.
+    virtual DDResult BeginScene() = 0;
+    virtual DDResult EndScene() = 0;
     virtual DDResult AddViewport(D3DViewport* viewport) = 0;
     // The viewport drawing is cut to.
     virtual DDResult SetCurrentViewport(D3DViewport* viewport) = 0;
