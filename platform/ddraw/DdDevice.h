@@ -33,6 +33,8 @@ class DdDevice final : public DdCounted<D3DDevice> {
     DDResult EnumTextureFormats(DDEnumPixelFormatCallback callback, void* context) override;
     DDResult DrawPrimitive(D3DPrimitiveType type, uint32_t vertexFormat, const void* vertices,
                            uint32_t count, uint32_t flags) override;
+    DDResult BeginScene() override;
+    DDResult EndScene() override;
 
     DdSurface* Target() const { return target; }
 
@@ -49,6 +51,7 @@ class DdDevice final : public DdCounted<D3DDevice> {
     DdSurface* target = nullptr; // held
     std::vector<DdViewport*> viewports; // held
     DdViewport* current = nullptr;
+    bool inScene = false;
     uint32_t renderStates[DD_RENDER_STATE_COUNT] = {};
     uint32_t stageStates[DD_STAGE_COUNT][DD_STAGE_STATE_COUNT] = {};
     DdTexture* textures[DD_STAGE_COUNT] = {}; // held

@@ -66,6 +66,9 @@ DDResult DdDevice::DrawPrimitive(D3DPrimitiveType type, uint32_t vertexFormat, c
     if (vertices == nullptr || count > DD_MAX_PRIMITIVE_VERTICES) {
         return DDERR_INVALIDPARAMS;
     }
+    if (!inScene) {
+        return D3DERR_SCENE_NOT_IN_SCENE;
+    }
     if (current == nullptr) {
         return D3DERR_NOCURRENTVIEWPORT;
     }
@@ -88,6 +91,22 @@ DDResult DdDevice::DrawPrimitive(D3DPrimitiveType type, uint32_t vertexFormat, c
             secondSet ? g.u1 : g.u0, secondSet ? g.v1 : g.v0};
     }
     Draw(type, converted, static_cast<int>(count));
+    return DD_OK;
+}
+
+DDResult DdDevice::BeginScene() {
+    if (inScene) {
+        return D3DERR_SCENE_IN_SCENE;
+    }
+    inScene = true;
+    return DD_OK;
+}
+
+DDResult DdDevice::EndScene() {
+    if (!inScene) {
+        return D3DERR_SCENE_NOT_IN_SCENE;
+    }
+    inScene = false;
     return DD_OK;
 }
 

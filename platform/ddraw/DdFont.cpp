@@ -159,15 +159,18 @@ int DdDrawText(RasterSurface& surface, int x, int y, const char* text, int lengt
             if (py < 0 || py >= surface.Height()) {
                 continue;
             }
-            const uint8_t bits = row < DD_FONT_GLYPH_HEIGHT ? rows[row] : 0;
+            const int glyphRow = (row - DD_FONT_GLYPH_TOP) / DD_FONT_ROW_SCALE;
+            const bool inGlyph = row >= DD_FONT_GLYPH_TOP && glyphRow < DD_FONT_GLYPH_HEIGHT;
+            const uint8_t bits = inGlyph ? rows[glyphRow] : 0;
             uint16_t* line = reinterpret_cast<uint16_t*>(surface.Row(py));
             for (int col = 0; col < DD_FONT_CELL_WIDTH; ++col) {
                 const int px = cellX + col;
                 if (px < 0 || px >= surface.Width()) {
                     continue;
                 }
-                const bool lit = col < DD_FONT_GLYPH_WIDTH &&
-                                 ((bits >> (DD_FONT_GLYPH_WIDTH - 1 - col)) & 1) != 0;
+                const int glyphCol = col - DD_FONT_GLYPH_LEFT;
+                const bool lit = glyphCol >= 0 && glyphCol < DD_FONT_GLYPH_WIDTH &&
+                                 ((bits >> (DD_FONT_GLYPH_WIDTH - 1 - glyphCol)) & 1) != 0;
                 if (lit) {
                     line[px] = ink;
                 } else if (opaque) {

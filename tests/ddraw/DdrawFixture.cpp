@@ -78,11 +78,13 @@ void DdrawScene::SetUp() {
     Tss(D3DTSS_COLORARG2, D3DTA_DIFFUSE);
     Tss(D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
     Clear(0xFF000000);
+    ASSERT_EQ(device->BeginScene(), DD_OK);
 }
 
 void DdrawScene::TearDown() {
     if (device.get() != nullptr) {
         device->SetTexture(0, nullptr);
+        device->EndScene();
     }
 }
 

@@ -324,4 +324,17 @@ TEST_F(DdrawScene, BadCallsAreRefused) {
     EXPECT_EQ(CountPixels(RED), 0);
 }
 
+TEST_F(DdrawScene, DrawingNeedsAScene) {
+    const D3DTLVertex2 v[3] = {Tl(0, 0, 0xFFFF0000), Tl(16, 0, 0xFFFF0000), Tl(0, 16, 0xFFFF0000)};
+    EXPECT_EQ(device->BeginScene(), D3DERR_SCENE_IN_SCENE);
+    ASSERT_EQ(device->EndScene(), DD_OK);
+    EXPECT_EQ(device->EndScene(), D3DERR_SCENE_NOT_IN_SCENE);
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX2, v, 3, 0),
+              D3DERR_SCENE_NOT_IN_SCENE);
+    EXPECT_EQ(CountPixels(RED), 0);
+    ASSERT_EQ(device->BeginScene(), DD_OK);
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX2, v, 3, 0), DD_OK);
+    EXPECT_GT(CountPixels(RED), 0);
+}
+
 } // namespace

@@ -233,16 +233,18 @@ TEST_F(DdrawScene, TextGoesOnTheSurfaceInTheContextsColours) {
     EXPECT_TRUE(dc->TextOut(2, 3, "A", 1));
     ASSERT_EQ(target->ReleaseDC(dc), DD_OK);
     const uint16_t yellow = 0xFFE0;
-    // The glyph's top row is .XXX. in a cell of 6 x 8 pixels at (2, 3).
-    EXPECT_EQ(Pixel(2, 3), BLUE);
-    EXPECT_EQ(Pixel(3, 3), yellow);
-    EXPECT_EQ(Pixel(5, 3), yellow);
-    EXPECT_EQ(Pixel(6, 3), BLUE);
-    EXPECT_EQ(Pixel(7, 3), BLUE); // the gap column of the cell
-    EXPECT_EQ(Pixel(2, 10), BLUE); // the gap row
-    EXPECT_EQ(Pixel(8, 3), 0); // outside the cell
-    EXPECT_EQ(Pixel(2, 11), 0);
-    EXPECT_EQ(CountPixels(yellow) + CountPixels(BLUE), 48);
+    // A cell of 8 x 16 at (2, 3); the glyph starts one column and one row in, each of its rows
+    // twice as tall: its top row .XXX. covers rows 4 and 5, columns 3 to 7.
+    EXPECT_EQ(Pixel(3, 3), BLUE); // the cell's top row
+    EXPECT_EQ(Pixel(3, 4), BLUE);
+    EXPECT_EQ(Pixel(4, 4), yellow);
+    EXPECT_EQ(Pixel(6, 5), yellow);
+    EXPECT_EQ(Pixel(7, 5), BLUE);
+    EXPECT_EQ(Pixel(3, 6), yellow); // second row X...X
+    EXPECT_EQ(Pixel(9, 18), BLUE); // the cell's last pixel
+    EXPECT_EQ(Pixel(10, 3), 0); // outside the cell
+    EXPECT_EQ(Pixel(2, 19), 0);
+    EXPECT_EQ(CountPixels(yellow) + CountPixels(BLUE), 8 * 16);
 }
 
 // A window to present in, on SDL's headless video.
