@@ -87,13 +87,11 @@ void DdUnregisterSurface(DdSurface* surface) {
     all.erase(std::remove(all.begin(), all.end(), surface), all.end());
 }
 
-void DdLoseSurfaces(bool displayOnly) {
+void DdLoseSurfaces() {
     for (DdSurface* s : LiveSurfaces()) {
+        // Managed textures and the caller's own memory survive whatever the display does.
         const DdSurfaceKind k = s->Kind();
-        const bool display = k == DD_SURFACE_PRIMARY || k == DD_SURFACE_FRONT ||
-                             k == DD_SURFACE_BACK || k == DD_SURFACE_DEPTH;
-        const bool managed = k == DD_SURFACE_TEXTURE || k == DD_SURFACE_CLIENT;
-        if (displayOnly ? display : !managed) {
+        if (k != DD_SURFACE_TEXTURE && k != DD_SURFACE_CLIENT) {
             s->MarkLost();
         }
     }

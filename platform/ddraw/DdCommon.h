@@ -65,5 +65,5 @@ void DdRefreshDesktop();
 class DdSurface;
 void DdRegisterSurface(DdSurface* surface);
 void DdUnregisterSurface(DdSurface* surface);
-// kind: which surfaces lose their memory (true for display surfaces only, false for all).
-void DdLoseSurfaces(bool displayOnly);
+// Marks every surface in display memory lost: primaries, flip chains, render targets and depth.
+void DdLoseSurfaces();

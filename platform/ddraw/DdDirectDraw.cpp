@@ -189,7 +189,7 @@ DDResult DdDirectDraw4::SetDisplayMode(int32_t width, int32_t height, int32_t bi
     }
     DdDisplay& display = TheDisplay();
     // The memory of the surfaces shown so far belongs to the old mode.
-    DdLoseSurfaces(true);
+    DdLoseSurfaces();
     display.modeWidth = width;
     display.modeHeight = height;
     display.presenter.EnterFullScreen(width, height);
@@ -199,7 +199,7 @@ DDResult DdDirectDraw4::SetDisplayMode(int32_t width, int32_t height, int32_t bi
 DDResult DdDirectDraw4::RestoreDisplayMode() {
     DdDisplay& display = TheDisplay();
     if (display.modeWidth != 0) {
-        DdLoseSurfaces(true);
+        DdLoseSurfaces();
         display.modeWidth = display.modeHeight = 0;
     }
     if (display.presenter.FullScreen()) {

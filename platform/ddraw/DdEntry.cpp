@@ -61,7 +61,7 @@ DDResult GetMonitorInfo(DDMonitor monitor, DDMonitorInfo* out) {
 }
 
 void LoseSurfaces() {
-    DdLoseSurfaces(true);
+    DdLoseSurfaces();
 }
 
 const DDrawApi API = {sizeof(DDrawApi), Create,         Enumerate,

@@ -18,6 +18,11 @@ bool DdPresenter::Attach(void* windowHandle) {
     if (wanted == nullptr) {
         return true;
     }
+    // NOTE: the handle must be the SDL window itself; anything else is refused here rather
+    // than drawn into.
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetWindowID(wanted) == 0) {
+        return false;
+    }
     // NOTE: a window has at most one renderer; a second driver opening reuses the one it left.
     SDL_Renderer* existing = SDL_GetRenderer(wanted);
     renderer = existing != nullptr ? existing : SDL_CreateRenderer(wanted, -1, 0);

@@ -324,6 +324,19 @@ TEST_F(DdrawScene, BadCallsAreRefused) {
     EXPECT_EQ(CountPixels(RED), 0);
 }
 
+TEST_F(DdrawScene, LostTargetsRefuseDrawingWhileTexturesStay) {
+    DdRef<DDrawSurface> texture = MakeTexture(2, 2, Format565(), std::vector<uint16_t>(4, RED));
+    LoadDdraw()->LoseSurfaces();
+    const D3DTLVertex2 v[3] = {Tl(0, 0, 0xFFFF0000), Tl(16, 0, 0xFFFF0000), Tl(0, 16, 0xFFFF0000)};
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX2, v, 3, 0),
+              DDERR_SURFACELOST);
+    EXPECT_EQ(zbuffer->IsLost(), DDERR_SURFACELOST);
+    EXPECT_EQ(texture->IsLost(), DD_OK);
+    ASSERT_EQ(target->Restore(), DD_OK);
+    ASSERT_EQ(zbuffer->Restore(), DD_OK);
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX2, v, 3, 0), DD_OK);
+}
+
 TEST_F(DdrawScene, DrawingNeedsAScene) {
     const D3DTLVertex2 v[3] = {Tl(0, 0, 0xFFFF0000), Tl(16, 0, 0xFFFF0000), Tl(0, 16, 0xFFFF0000)};
     EXPECT_EQ(device->BeginScene(), D3DERR_SCENE_IN_SCENE);

@@ -219,6 +219,9 @@ TEST_F(DdrawAdapter, LostDisplaySurfacesRefuseWorkUntilRestored) {
     EXPECT_EQ(primary->Lock(nullptr, &d, 0), DDERR_SURFACELOST);
     EXPECT_EQ(primary->Restore(), DD_OK);
     EXPECT_EQ(primary->IsLost(), DD_OK);
+    // The back buffer is display memory too.
+    EXPECT_EQ(primary->Blt(&to, back.get(), nullptr, DDBLT_WAIT), DDERR_SURFACELOST);
+    EXPECT_EQ(back->Restore(), DD_OK);
     EXPECT_EQ(primary->Blt(&to, back.get(), nullptr, DDBLT_WAIT), DD_OK);
 }
 
