@@ -6,6 +6,13 @@
 #include <SDL.h>
 
 DdPresenter::~DdPresenter() {
+    // At process exit SDL may have been shut down already, taking the renderer with it.
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        texture = nullptr;
+        renderer = nullptr;
+        window = nullptr;
+        return;
+    }
     Detach();
 }
 
