@@ -3,6 +3,7 @@
 #include "core/engine/RenderView.h"
 
 #include "core/engine/RenderDevice.h"
+#include "platform/window/Window.h"
 
 RenderDevice* ActiveRenderDevice = nullptr;
 
@@ -25,7 +26,11 @@ bool RenderView::Init(OsWindow* window, DeviceSettings* settings, bool askDevice
                       const std::string& scenePath) {
     if (ActiveRenderDevice == nullptr) {
         ActiveRenderDevice = new RenderDevice();
-        ActiveRenderDevice->Init(window, settings, askDevice ? ASK_DEVICE_ALWAYS : ASK_DEVICE_NEVER,
+        // NOTE: drivers get the native window (the SDL window), which the DirectDraw and Glide
+        // stand-ins present in, never our OsWindow object.
+        const KVXwindow handle =
+            window != nullptr ? static_cast<KVXwindow>(window->Native()) : nullptr;
+        ActiveRenderDevice->Init(handle, settings, askDevice ? ASK_DEVICE_ALWAYS : ASK_DEVICE_NEVER,
                                  fullScreen, scenePath.c_str());
     }
     if (!ActiveRenderDevice->IsInitialised() || ActiveRenderDevice->Driver() == nullptr) {
