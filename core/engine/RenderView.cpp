@@ -3,6 +3,7 @@
 #include "core/engine/RenderView.h"
 
 #include "core/engine/RenderDevice.h"
+#include "platform/window/Window.h"
 
 RenderDevice* ActiveRenderDevice = nullptr;
 
@@ -25,8 +26,10 @@ bool RenderView::Init(OsWindow* window, DeviceSettings* settings, bool askDevice
                       const std::string& scenePath) {
     if (ActiveRenderDevice == nullptr) {
         ActiveRenderDevice = new RenderDevice();
-        ActiveRenderDevice->Init(window, settings, askDevice ? ASK_DEVICE_ALWAYS : ASK_DEVICE_NEVER,
-                                 fullScreen, scenePath.c_str());
+        // The drivers are handed the window system's own window, as a native handle would be.
+        ActiveRenderDevice->Init(window != nullptr ? window->Native() : nullptr, settings,
+                                 askDevice ? ASK_DEVICE_ALWAYS : ASK_DEVICE_NEVER, fullScreen,
+                                 scenePath.c_str());
     }
     if (!ActiveRenderDevice->IsInitialised() || ActiveRenderDevice->Driver() == nullptr) {
         return false;
