@@ -26,12 +26,10 @@ bool RenderView::Init(OsWindow* window, DeviceSettings* settings, bool askDevice
                       const std::string& scenePath) {
     if (ActiveRenderDevice == nullptr) {
         ActiveRenderDevice = new RenderDevice();
-        // NOTE: drivers get the native window (the SDL window), which the DirectDraw and Glide
-        // stand-ins present in, never our OsWindow object.
-        const KVXwindow handle =
-            window != nullptr ? static_cast<KVXwindow>(window->Native()) : nullptr;
-        ActiveRenderDevice->Init(handle, settings, askDevice ? ASK_DEVICE_ALWAYS : ASK_DEVICE_NEVER,
-                                 fullScreen, scenePath.c_str());
+        // The drivers are handed the window system's own window, as a native handle would be.
+        ActiveRenderDevice->Init(window != nullptr ? window->Native() : nullptr, settings,
+                                 askDevice ? ASK_DEVICE_ALWAYS : ASK_DEVICE_NEVER, fullScreen,
+                                 scenePath.c_str());
     }
     if (!ActiveRenderDevice->IsInitialised() || ActiveRenderDevice->Driver() == nullptr) {
         return false;
