@@ -55,10 +55,6 @@ class EditorProcess : public ::testing::Test {
             }
             ::setenv("SDL_VIDEODRIVER", videoDriver, 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-            // NOTE: SDL's offscreen video would otherwise present through Mesa's GL libraries,
-            // whose allocations the leak checks of the sanitizer build report at exit.
-            ::setenv("SDL_RENDER_DRIVER", "software", 1);
-            ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
             ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
             if (!std::freopen((folder + "/stderr.txt").c_str(), "w", stderr)) {
                 ::_exit(101);
