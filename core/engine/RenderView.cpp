@@ -2,6 +2,7 @@
 // frames.
 #include "core/engine/RenderView.h"
 
+#include "KVX/KVX.h"
 #include "core/engine/RenderDevice.h"
 #include "platform/window/Window.h"
 
@@ -48,6 +49,10 @@ bool RenderView::Init(OsWindow* window, DeviceSettings* settings, bool askDevice
 }
 
 void RenderView::Move(int x, int y) {
+    // A windowed driver presents at this place of the desktop.
+    if (driver != nullptr) {
+        driver->KVXwindowOrigin(x, y);
+    }
     originX = x;
     originY = y;
 }

@@ -16,8 +16,8 @@
 
 namespace {
 
-// The colour in the middle of what the window shows.
-uint32_t Shown(OsWindow& window) {
+// The colour at (x, y) of what the window shows; the middle by default.
+uint32_t Shown(OsWindow& window, int x = -1, int y = -1) {
     SDL_Renderer* renderer = SDL_GetRenderer(window.Native());
     if (renderer == nullptr) {
         ADD_FAILURE() << "nothing was presented in the window";
@@ -30,15 +30,21 @@ uint32_t Shown(OsWindow& window) {
     EXPECT_EQ(
         SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4), 0)
         << SDL_GetError();
-    return pixels[(h / 2) * w + w / 2] & 0xFFFFFF;
+    x = x < 0 ? w / 2 : x;
+    y = y < 0 ? h / 2 : y;
+    return pixels[y * w + x] & 0xFFFFFF;
 }
 
 TEST(FramesOnTheStandIn, EveryFrameIsClearedAndPresentedInTheWindow) {
     std::string error;
-    std::unique_ptr<OsWindow> window = OsWindow::Create("frames", 0, 0, 0, 640, 480, error);
+    // Away from the desktop's corner, so that a frame shown at the wrong place shows.
+    std::unique_ptr<OsWindow> window = OsWindow::Create("frames", 0, 100, 80, 640, 480, error);
     ASSERT_NE(window, nullptr) << error;
     window->Show(SW_SHOW);
     DeviceSettings settings;
+    const OsPoint origin = window->ClientToScreen(OsPoint{0, 0});
+    settings.clientOriginX = origin.x;
+    settings.clientOriginY = origin.y;
     RenderView view;
     ASSERT_TRUE(view.Init(window.get(), &settings, false, false, ""));
     KVXdriver* driver = ActiveRenderDevice->Driver();
@@ -55,7 +61,17 @@ TEST(FramesOnTheStandIn, EveryFrameIsClearedAndPresentedInTheWindow) {
         view.BeginFrame();
         view.EndFrame(nullptr);
         EXPECT_EQ(Shown(*window), f.shown);
+        EXPECT_EQ(Shown(*window, 0, 0), f.shown);
+        EXPECT_EQ(Shown(*window, 639, 479), f.shown);
     }
+    // The window moved: the frames follow it.
+    window->SetOuterRect(30, 20, 640, 480);
+    const OsPoint moved = window->ClientToScreen(OsPoint{0, 0});
+    view.Move(moved.x, moved.y);
+    driver->KVXbackColor(0, 1, 0, 0);
+    view.BeginFrame();
+    view.EndFrame(nullptr);
+    EXPECT_EQ(Shown(*window, 639, 479), 0xFF0000u);
 }
 
 } // namespace
