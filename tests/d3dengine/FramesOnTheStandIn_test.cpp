@@ -74,4 +74,26 @@ TEST(FramesOnTheStandIn, EveryFrameIsClearedAndPresentedInTheWindow) {
     EXPECT_EQ(Shown(*window, 639, 479), 0xFF0000u);
 }
 
+TEST(FramesOnTheStandIn, FullScreenFlipsTheChainIntoTheDesktopWindow) {
+    std::string error;
+    std::unique_ptr<OsWindow> window = OsWindow::Create("frames", 0, 0, 0, 320, 240, error);
+    ASSERT_NE(window, nullptr) << error;
+    window->Show(SW_SHOW);
+    DeviceSettings settings;
+    RenderView view;
+    ASSERT_TRUE(view.Init(window.get(), &settings, false, true, ""));
+    KVXdriver* driver = ActiveRenderDevice->Driver();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->KVXgetScreenMode(), KVX_SCREEN_FULL);
+    int width = 0;
+    driver->KVXgetParam(KVX_PARAM_WIDTH, 0, &width);
+    EXPECT_EQ(width, 640);
+    for (float red : {1.0f, 0.0f}) {
+        driver->KVXbackColor(0, red, 0, 1.0f - red);
+        view.BeginFrame();
+        view.EndFrame(nullptr);
+        EXPECT_EQ(Shown(*window), red > 0 ? 0xFF0000u : 0x0000FFu);
+    }
+}
+
 } // namespace
