@@ -3,6 +3,7 @@
 // render device shows the sky panorama and the scene's objects.
 #include "app/EditorApp.h"
 #include "app/MainFrame.h"
+#include "core/PlanarImage.h"
 #include "core/engine/DriverManager.h"
 #include "core/engine/RenderView.h"
 #include "core/scene/BodyInstance.h"
@@ -15,64 +16,44 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
-    int r, g, b;
-};
-
-// A 32-bit TGA written top row first, as the screenshot writes it.
-struct Tga {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> bytes;
-
-    bool Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (bytes.size() < 18) {
-            return false;
-        }
-        width = bytes[12] | bytes[13] << 8;
-        height = bytes[14] | bytes[15] << 8;
-        return bytes.size() >= 18u + 4u * static_cast<size_t>(width) * static_cast<size_t>(height);
-    }
-    Rgb At(int x, int y) const {
-        const size_t k =
-            18 + 4 * (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x));
-        return {bytes[k + 2], bytes[k + 1], bytes[k]};
-    }
-};
-
 class DefaultFrame : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!fs::exists(fs::path(ZORVEL_BIN_DIR) / "KVXd3d.so")) {
-            GTEST_SKIP() << "the Direct3D driver is not built";
-        }
         char here[4096];
         ASSERT_NE(::getcwd(here, sizeof here), nullptr);
         previousFolder = here;
         const std::string data = fs::canonical(fs::path(ZORVEL_BIN_DIR) / ".." / "run" / "Data");
-        folder.Write("orvistan.ini",
-                     "[Orvistan]\r\nDataPath=" + OsToSystemPath(data) + "\r\nDataFile=Orvi.scn\r\n");
+        folder.Write("orvistan.ini", "[Orvistan]\r\nDataPath=" + OsToSystemPath(data) +
+                                         "\r\nDataFile=Orvi.scn\r\n");
         ASSERT_EQ(::chdir(folder.path.c_str()), 0);
+        // The device choice is saved at shutdown: into a profile of the test's own.
+        if (const char* home = std::getenv("XDG_CONFIG_HOME")) {
+            previousConfig = home;
+        }
         ::setenv("XDG_CONFIG_HOME", (folder.path + "/config").c_str(), 1);
         DriverManager::SetDefaultFolderForTests((OsToSystemPath(ZORVEL_BIN_DIR) + "\\").c_str());
         OsSetClock([this] { return now; });
     }
     void TearDown() override {
         OsSetClock(nullptr);
-        DriverManager::SetDefaultFolderForTests(nullptr);
+        // Back to the recording driver the other tests of this binary run on.
+        const std::string recorder = OsToSystemPath(ZORVEL_KVX_RECORDER_PATH);
+        DriverManager::SetDefaultFolderForTests(
+            recorder.substr(0, recorder.rfind('\\') + 1).c_str());
+        if (previousConfig.empty()) {
+            ::unsetenv("XDG_CONFIG_HOME");
+        } else {
+            ::setenv("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
+        }
         if (!previousFolder.empty()) {
             EXPECT_EQ(::chdir(previousFolder.c_str()), 0);
         }
@@ -80,6 +61,7 @@ class DefaultFrame : public ::testing::Test {
 
     scene_fixture::ScratchFolder folder;
     std::string previousFolder;
+    std::string previousConfig;
     uint32_t now = 5000;
 };
 
@@ -110,19 +92,21 @@ TEST_F(DefaultFrame, ShowsTheSkyAndTheSceneObjects) {
     }
     const std::string shot = folder.path + "/frame.tga";
     ASSERT_TRUE(EngineSaveScreenshot(OsToSystemPath(shot)));
-    Tga image;
-    ASSERT_TRUE(image.Read(shot));
-    ASSERT_GT(image.width, 0);
+    PlanarImage image;
+    ASSERT_TRUE(image.DecodeFile(OsToSystemPath(shot)));
+    ASSERT_GT(image.PixelCount(), 0u);
 
     int sky = 0;
     int arch = 0;
     int gem = 0;
-    for (int y = 0; y < image.height; y += 2) {
-        for (int x = 0; x < image.width; x += 2) {
-            const Rgb c = image.At(x, y);
-            sky += (c.b > 150 && c.b > c.r + 20 && y < image.height / 2) ? 1 : 0;
-            arch += (c.r > c.g + 40 && c.r > c.b + 50) ? 1 : 0; // brick red
-            gem += (c.b > c.g + 60 && c.r > c.g + 30) ? 1 : 0; // violet
+    for (int y = 0; y < image.Height; y += 2) {
+        for (int x = 0; x < image.Width; x += 2) {
+            const size_t k =
+                static_cast<size_t>(y) * static_cast<size_t>(image.Width) + static_cast<size_t>(x);
+            const int r = image.PlaneR[k], g = image.PlaneG[k], b = image.PlaneB[k];
+            sky += (b > 150 && b > r + 20 && y < image.Height / 2) ? 1 : 0;
+            arch += (r > g + 40 && r > b + 50) ? 1 : 0; // brick red
+            gem += (b > g + 60 && r > g + 30) ? 1 : 0; // violet
         }
     }
     EXPECT_GT(sky, 1000) << "no sky";
