@@ -55,6 +55,10 @@ class EditorProcess : public ::testing::Test {
             }
             ::setenv("SDL_VIDEODRIVER", videoDriver, 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // NOTE: SDL's offscreen video would otherwise present through Mesa's GL libraries,
+            // whose allocations the leak checks of the sanitizer build report at exit.
+            ::setenv("SDL_RENDER_DRIVER", "software", 1);
+            ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
             ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
             if (!std::freopen((folder + "/stderr.txt").c_str(), "w", stderr)) {
                 ::_exit(101);
@@ -116,6 +120,26 @@ TEST_F(EditorProcess, RunsHeadlessUntilTerminatedThenExitsZero) {
         EXPECT_NE(log.find("name: Recorder"), std::string::npos) << log;
         EXPECT_NE(log.find("Defaults :"), std::string::npos) << log;
     }
+}
+
+TEST_F(EditorProcess, StartsOnTheDirect3DDriverAndItsStandIn) {
+    ASSERT_TRUE(InstallEditor());
+    ASSERT_TRUE(Install(std::string(ZORVEL_BIN_DIR) + "/KVXd3d.so", "KVXd3d.so"));
+    ASSERT_TRUE(Install(std::string(ZORVEL_BIN_DIR) + "/ddraw.so", "ddraw.so"));
+    const pid_t pid = Start("offscreen");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitFor(pid, std::chrono::milliseconds(1500)), -1) << Stderr();
+    ::kill(pid, SIGTERM);
+    const int status = WaitFor(pid, std::chrono::seconds(20));
+    ASSERT_NE(status, -1) << "did not stop";
+    ASSERT_TRUE(WIFEXITED(status)) << Stderr();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Stderr();
+    // The one device of the stand-in, chosen without asking, opened windowed without a report.
+    const std::string log = Read("KVXLog.txt");
+    EXPECT_NE(log.find("name: Direct3D "), std::string::npos) << log;
+    EXPECT_NE(log.find("AutoSelection choose #0"), std::string::npos) << log;
+    EXPECT_NE(log.find("Defaults :"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Error"), std::string::npos) << log;
 }
 
 TEST_F(EditorProcess, WithoutAUsableDeviceEndsWithMinusOne) {
