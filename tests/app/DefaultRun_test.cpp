@@ -1,4 +1,4 @@
-// The real editor binary, headless on the default data folder, drawing through the recording
+// The real editor binary, headless on the default data folder, drawing through the Direct3D
 // driver: the scene loads with every file it names, and the editor shuts down cleanly through
 // its end screen.
 #include "platform/os/Paths.h"
@@ -33,7 +33,8 @@ class DefaultRun : public ::testing::Test {
         for (const auto& [from, name] : {std::pair<std::string, std::string>{
                                              std::string(ZORVEL_BIN_DIR) + "/Zorvel", "Zorvel"},
                                          {std::string(ZORVEL_BIN_DIR) + "/Pxm.so", "Pxm.so"},
-                                         {ZORVEL_KVX_RECORDER_PATH, "KVXrecorder.so"}}) {
+                                         {std::string(ZORVEL_BIN_DIR) + "/KVXd3d.so", "KVXd3d.so"},
+                                         {std::string(ZORVEL_BIN_DIR) + "/ddraw.so", "ddraw.so"}}) {
             fs::copy_file(from, folder + "/bin/" + name);
         }
     }

@@ -3,6 +3,7 @@
 // without asking, opened windowed, and every frame is cleared and presented.
 #include "KVX/KVX.h"
 #include "app/DeviceSettings.h"
+#include "core/MathTables.h"
 #include "core/engine/RenderDevice.h"
 #include "core/engine/RenderView.h"
 #include "platform/window/Window.h"
@@ -34,6 +35,8 @@ uint32_t Shown(OsWindow& window) {
 }
 
 TEST(FramesOnTheStandIn, EveryFrameIsClearedAndPresentedInTheWindow) {
+    // The view's camera angles are looked up in the engine's sine table.
+    ASSERT_TRUE(InitMathTables());
     std::string error;
     std::unique_ptr<OsWindow> window = OsWindow::Create("frames", 0, 0, 0, 640, 480, error);
     ASSERT_NE(window, nullptr) << error;
