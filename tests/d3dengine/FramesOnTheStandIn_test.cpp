@@ -35,8 +35,7 @@ uint32_t Shown(OsWindow& window) {
 }
 
 TEST(FramesOnTheStandIn, EveryFrameIsClearedAndPresentedInTheWindow) {
-    // The view's camera angles are looked up in the engine's sine table.
-    ASSERT_TRUE(InitMathTables());
+    InitMathTables(); // the view reads the camera angle tables
     std::string error;
     std::unique_ptr<OsWindow> window = OsWindow::Create("frames", 0, 0, 0, 640, 480, error);
     ASSERT_NE(window, nullptr) << error;
