@@ -121,6 +121,8 @@ class OrvMak : public SceneController {
     bool ChooseObjectFile();
     // Reads the "Orvi" section: the base names (empty when not given); whether "scale" was.
     bool ReadOrviSection(QRN_File* scene, std::string& model, std::string& avatar);
+    // The podium, unless it has no radius to turn by (a warning then says so).
+    void AcceptPodium(BodyInstance* stand);
     void MeasurePodium();
     void RemoveAvatarBody();
     // The not-drawn bit of every node outside the neck's subtree.
@@ -135,7 +137,9 @@ class OrvMak : public SceneController {
     EngineObject* workingMesh = nullptr; // ours
     EngineObject* modelMesh = nullptr; // held by the assembler
     ModelAssembler assembler;
-    TulkaManager* presetManager = nullptr; // ours, registered in the root
+    float podiumRadius = 0.0f; // the podium's largest x, above 0
+    TulkaManager* presetManager = nullptr; // ours, registered in presetRoot
+    SceneRoot* presetRoot = nullptr;
     SceneController* cursorController = nullptr;
     std::unique_ptr<FileMan> fileManager;
     KeyFramer* keyframer = nullptr;

@@ -59,10 +59,11 @@ bool OrvMak::ReadOrviSection(QRN_File* scene, std::string& model, std::string& a
         } else if (KeyIs(key, "podium")) {
             std::string objectName;
             scene->ReadString(objectName);
-            podium = world->FindObject(objectName.c_str());
-            if (!podium) {
-                podium = world->LoadObject(objectName.c_str(), true);
+            BodyInstance* stand = world->FindObject(objectName.c_str());
+            if (!stand) {
+                stand = world->LoadObject(objectName.c_str(), true);
             }
+            AcceptPodium(stand);
         } else if (KeyIs(key, "Marche")) {
             scene->ReadString(walkAnimation);
         }
@@ -72,6 +73,7 @@ bool OrvMak::ReadOrviSection(QRN_File* scene, std::string& model, std::string& a
 
 bool OrvMak::ReadSettings(World* newWorld, QRN_File* scene) {
     presetManager = new TulkaManager(owner);
+    presetRoot = owner;
     presetManager->Activate();
     world = newWorld;
     if (!world || !scene) {
@@ -118,21 +120,29 @@ bool OrvMak::ReadSettings(World* newWorld, QRN_File* scene) {
     return true;
 }
 
+void OrvMak::AcceptPodium(BodyInstance* stand) {
+    podium = nullptr;
+    if (!stand || !stand->RootNode()) {
+        return;
+    }
+    BoundingBox box;
+    stand->UpdateBounds(box);
+    // NOTE: the turn factor divides by the podium's radius; a podium without one would turn
+    // the avatar by an infinite angle on the first drag, so it is refused.
+    if (!(box.maxX > 0.0f)) {
+        ShowWarningMessage(2,
+                           "The podium has no radius (its largest x is not above 0):", stand->name);
+        return;
+    }
+    podium = stand;
+    podiumRadius = box.maxX;
+}
+
 void OrvMak::MeasurePodium() {
     if (!podium) {
         return;
     }
-    BoundingBox box;
-    podium->UpdateBounds(box);
-    // NOTE: the turn factor divides by the podium's radius; a podium without one would turn
-    // the avatar by an infinite angle on the first drag, so it is refused.
-    if (!(box.maxX > 0.0f)) {
-        ShowWarningMessage(
-            2, "The podium has no radius (its largest x is not above 0):", podium->name);
-        podium = nullptr;
-        return;
-    }
-    podiumTurnFactor = ORVMAK_STEPS_PER_RADIAN / box.maxX;
+    podiumTurnFactor = ORVMAK_STEPS_PER_RADIAN / podiumRadius;
     const Camera* camera = CurrentCamera();
     heightOffset = podium->RootNode()->position.y - (camera ? camera->target.y : 0.0f);
 }
