@@ -30,6 +30,10 @@ struct WorldServices {
     std::function<std::unique_ptr<WorldGestureBank>(World* owner)> createGestureBank;
 };
 
+// The hooks a process starts with: the 3DS importer for meshes; the others empty until their
+// parts install them.
+WorldServices DefaultWorldServices();
+
 // Replaces every hook at once; worlds made afterwards get banks from the new one.
 void SetWorldServices(WorldServices services);
 const WorldServices& GetWorldServices();

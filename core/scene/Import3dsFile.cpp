@@ -1,0 +1,171 @@
+// Reading a 3DS file into lib3ds's database from memory.
+#include "core/scene/Import3dsFile.h"
+
+#include "platform/os/Paths.h"
+
+#include <lib3ds/io.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr uint16_t CHUNK_MAIN = 0x4D4D;
+constexpr uint16_t CHUNK_KEYFRAMER = 0xB000;
+constexpr uint16_t CHUNK_SEGMENT = 0xB008;
+constexpr uint32_t CHUNK_HEADER_SIZE = 6;
+constexpr size_t NO_CHUNK = SIZE_MAX;
+
+// lib3ds reads through these callbacks. A read past the end flags an error, which lib3ds
+// tests after every chunk header, so a truncated file stops the parse instead of looping.
+struct MemoryStream {
+    const uint8_t* data;
+    size_t size;
+    long position;
+    bool failed;
+};
+
+Lib3dsBool StreamError(void* self) {
+    return static_cast<MemoryStream*>(self)->failed ? LIB3DS_TRUE : LIB3DS_FALSE;
+}
+
+long StreamSeek(void* self, long offset, Lib3dsIoSeek origin) {
+    auto* s = static_cast<MemoryStream*>(self);
+    long base = 0;
+    if (origin == LIB3DS_SEEK_CUR) {
+        base = s->position;
+    } else if (origin == LIB3DS_SEEK_END) {
+        base = static_cast<long>(s->size);
+    }
+    // Chunk sizes come from the file: keep the arithmetic inside long.
+    if ((offset > 0 && base > LONG_MAX - offset) || base + offset < 0) {
+        s->failed = true;
+        return -1;
+    }
+    s->position = base + offset;
+    return 0;
+}
+
+long StreamTell(void* self) {
+    return static_cast<MemoryStream*>(self)->position;
+}
+
+size_t StreamRead(void* self, void* buffer, size_t size) {
+    auto* s = static_cast<MemoryStream*>(self);
+    const size_t at = static_cast<size_t>(s->position);
+    const size_t available = at < s->size ? s->size - at : 0;
+    const size_t count = size < available ? size : available;
+    if (count) {
+        std::memcpy(buffer, s->data + at, count);
+    }
+    s->position += static_cast<long>(count);
+    if (count < size) {
+        s->failed = true;
+    }
+    return count;
+}
+
+size_t StreamWrite(void*, const void*, size_t) {
+    return 0;
+}
+
+} // namespace
+
+bool ReadImportFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+    FILE* file = OsOpenFile(path, "rb");
+    if (!file) {
+        return false;
+    }
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    try {
+        bytes.resize(ok ? static_cast<size_t>(size) : 0);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    ok = ok && std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    std::fclose(file);
+    return ok;
+}
+
+namespace {
+
+uint32_t ReadU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The offset of the first chunk of that id among the chunks in [begin, end); NO_CHUNK when
+// there is none or the chunks stop making sense before it.
+size_t FindChunk(const std::vector<uint8_t>& bytes, size_t begin, size_t end, uint16_t id) {
+    size_t at = begin;
+    while (at + CHUNK_HEADER_SIZE <= end) {
+        const uint16_t chunk = uint16_t(bytes[at] | bytes[at + 1] << 8);
+        const uint32_t size = ReadU32(&bytes[at + 2]);
+        if (size < CHUNK_HEADER_SIZE || size > end - at) {
+            return NO_CHUNK;
+        }
+        if (chunk == id) {
+            return at;
+        }
+        at += size;
+    }
+    return NO_CHUNK;
+}
+
+} // namespace
+
+Import3dsFile::~Import3dsFile() {
+    if (database) {
+        lib3ds_file_free(database);
+    }
+}
+
+Import3dsStep Import3dsFile::Open(const std::string& path) {
+    if (!ReadImportFileBytes(path, bytes)) {
+        return IMPORT3DS_OPEN;
+    }
+    return Parse();
+}
+
+Import3dsStep Import3dsFile::OpenBytes(const uint8_t* data, size_t size) {
+    try {
+        bytes.assign(data, data + size);
+    } catch (const std::bad_alloc&) {
+        return IMPORT3DS_INIT_DATABASE;
+    }
+    return Parse();
+}
+
+Import3dsStep Import3dsFile::Parse() {
+    database = lib3ds_file_new();
+    if (!database) {
+        return IMPORT3DS_INIT_DATABASE;
+    }
+    MemoryStream stream{bytes.data(), bytes.size(), 0, false};
+    Lib3dsIo* io =
+        lib3ds_io_new(&stream, StreamError, StreamSeek, StreamTell, StreamRead, StreamWrite);
+    if (!io) {
+        return IMPORT3DS_INIT_DATABASE;
+    }
+    const bool read = lib3ds_file_read(database, io) && !stream.failed;
+    lib3ds_io_free(io);
+    return read ? IMPORT3DS_OK : IMPORT3DS_READ_DATABASE;
+}
+
+bool Import3dsFile::HasSegment() const {
+    if (bytes.size() < CHUNK_HEADER_SIZE || (bytes[0] | bytes[1] << 8) != CHUNK_MAIN) {
+        return false;
+    }
+    const size_t mainSize = ReadU32(&bytes[2]);
+    const size_t mainEnd = mainSize < bytes.size() ? mainSize : bytes.size();
+    const size_t keyframer = FindChunk(bytes, CHUNK_HEADER_SIZE, mainEnd, CHUNK_KEYFRAMER);
+    if (keyframer == NO_CHUNK) {
+        return false;
+    }
+    const size_t keyframerEnd = keyframer + ReadU32(&bytes[keyframer + 2]);
+    return FindChunk(bytes, keyframer + CHUNK_HEADER_SIZE, keyframerEnd, CHUNK_SEGMENT) != NO_CHUNK;
+}

@@ -1,0 +1,61 @@
+#include "tools/mkdata/ModelShapes.h"
+
+#include <cmath>
+
+namespace {
+
+// One side as two triangles, corners counter-clockwise seen from outside.
+void AddQuad(ModelNode& node, const Vector3 (&corner)[4], const std::string& material,
+             float repeat = 1.0f) {
+    const uint16_t a = node.AddPoint(corner[0], 0.0f, 0.0f);
+    const uint16_t b = node.AddPoint(corner[1], repeat, 0.0f);
+    const uint16_t c = node.AddPoint(corner[2], repeat, repeat);
+    const uint16_t d = node.AddPoint(corner[3], 0.0f, repeat);
+    node.AddFace(a, b, c, material);
+    node.AddFace(a, c, d, material);
+}
+
+} // namespace
+
+void AddBox(ModelNode& node, const Vector3& lo, const Vector3& hi, const std::string& material) {
+    const float x0 = lo.x, y0 = lo.y, z0 = lo.z, x1 = hi.x, y1 = hi.y, z1 = hi.z;
+    const Vector3 sides[6][4] = {
+        {{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}}, // +z
+        {{x1, y0, z0}, {x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}}, // -z
+        {{x1, y0, z1}, {x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}}, // +x
+        {{x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}}, // -x
+        {{x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {x0, y1, z0}}, // +y
+        {{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}}, // -y
+    };
+    for (const auto& side : sides) {
+        AddQuad(node, side, material);
+    }
+}
+
+void AddCylinder(ModelNode& node, const Vector3& base, float radius, float height, int sides,
+                 const std::string& material) {
+    const float step = 6.28318530718f / static_cast<float>(sides);
+    for (int i = 0; i < sides; ++i) {
+        const float a0 = step * static_cast<float>(i), a1 = step * static_cast<float>(i + 1);
+        const float u0 = static_cast<float>(i) / static_cast<float>(sides);
+        const float u1 = static_cast<float>(i + 1) / static_cast<float>(sides);
+        const Vector3 p0(base.x + radius * std::cos(a0), base.y, base.z + radius * std::sin(a0));
+        const Vector3 p1(base.x + radius * std::cos(a1), base.y, base.z + radius * std::sin(a1));
+        const uint16_t b0 = node.AddPoint(p0, u0, 0.0f);
+        const uint16_t b1 = node.AddPoint(p1, u1, 0.0f);
+        const uint16_t t1 = node.AddPoint(Vector3(p1.x, base.y + height, p1.z), u1, 1.0f);
+        const uint16_t t0 = node.AddPoint(Vector3(p0.x, base.y + height, p0.z), u0, 1.0f);
+        node.AddFace(b0, t1, b1, material);
+        node.AddFace(b0, t0, t1, material);
+        const uint16_t bottom = node.AddPoint(base, 0.5f, 0.5f);
+        node.AddFace(bottom, b0, b1, material);
+        const uint16_t top = node.AddPoint(Vector3(base.x, base.y + height, base.z), 0.5f, 0.5f);
+        node.AddFace(top, t1, t0, material);
+    }
+}
+
+void AddFloor(ModelNode& node, float x0, float z0, float x1, float z1, float y, float repeat,
+              const std::string& material) {
+    const Vector3 corner[4] = {{x0, y, z1}, {x1, y, z1}, {x1, y, z0}, {x0, y, z0}};
+    AddQuad(node, corner, material, repeat);
+}
