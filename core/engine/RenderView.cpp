@@ -61,6 +61,12 @@ void RenderView::SaveSettings(DeviceSettings* settings) {
     }
 }
 
+void RenderView::Flip() {
+    if (ActiveRenderDevice != nullptr) {
+        ActiveRenderDevice->Flip();
+    }
+}
+
 void RenderView::BeginFrame() {
     if (ActiveRenderDevice == nullptr || ActiveRenderDevice->Driver() == nullptr) {
         ready = false;
@@ -85,4 +91,26 @@ bool EngineShowSplash(const std::string& imagePath) {
 
 bool EngineSaveScreenshot(const std::string& fileName) {
     return ActiveRenderDevice != nullptr && ActiveRenderDevice->SaveScreenshot(fileName.c_str());
+}
+
+int EngineLoadBitmap(const std::string& fileName) {
+    return ActiveRenderDevice != nullptr ? ActiveRenderDevice->LoadBitmap(fileName.c_str()) : -1;
+}
+
+void EngineFreeBitmap(int handle) {
+    if (ActiveRenderDevice != nullptr) {
+        ActiveRenderDevice->FreeBitmap(handle);
+    }
+}
+
+void EngineDrawBitmap(int handle, int x, int y) {
+    if (ActiveRenderDevice != nullptr) {
+        ActiveRenderDevice->DrawBitmap(handle, x, y);
+    }
+}
+
+void EngineDrawBitmapCentred(int handle) {
+    if (ActiveRenderDevice != nullptr) {
+        ActiveRenderDevice->DrawBitmapCentred(handle);
+    }
 }

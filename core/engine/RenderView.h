@@ -32,6 +32,8 @@ class RenderView {
     void Resize(int left, int top, int right, int bottom);
     // Leaves the device used in the settings, when a device was started.
     void SaveSettings(DeviceSettings* settings);
+    // The device flips when there is one.
+    void Flip();
 
     void BeginFrame();
     void SetupProjection() {}
@@ -60,3 +62,9 @@ class RenderView {
 bool EngineShowSplash(const std::string& imagePath);
 // Writes the frame as a TGA file; false when it cannot.
 bool EngineSaveScreenshot(const std::string& fileName);
+// Bitmaps of the device's driver (start screen, screenshot grabber): -1 without a device or
+// when the image cannot be loaded; the others do nothing without a device.
+int EngineLoadBitmap(const std::string& fileName);
+void EngineFreeBitmap(int handle);
+void EngineDrawBitmap(int handle, int x, int y);
+void EngineDrawBitmapCentred(int handle);
