@@ -94,6 +94,13 @@ int OrvMak::Create(SceneRoot* root, World* world, QRN_File* scene) {
     return builderCount;
 }
 
+SceneController* MakeAvatarBuilder(SceneRoot* root, World* world, QRN_File* scene) {
+    if (!root || OrvMak::Create(root, world, scene) == 0) {
+        return nullptr;
+    }
+    return root->FindChild(ORVMAK_NAME);
+}
+
 OrvMak::OrvMak(SceneRoot* root) : SceneController(root) {
     name = ORVMAK_NAME;
     ++builderCount;

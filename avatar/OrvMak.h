@@ -51,10 +51,13 @@ constexpr uint32_t ORVMAK_MSG_INTRO_DISMISSED = 0xAFE55E;
 constexpr uint32_t ORVMAK_MSG_LOAD_ENDED = 0xDEC0CA; // sent to "Explo"
 constexpr int32_t ORVMAK_FACE_EDITOR_WINDOW = 20; // the menu window of the face editor's entry
 
-// The importer of worn elements and base bodies: model coordinates kept. Until the 3DS importer
-// is installed (and in tests) a replacement can be set; null when the file cannot be read.
+// The importer of the base bodies, which keeps model coordinates: Import3dsAccessory unless a
+// test sets another (null restores it). It returns null when the file cannot be read.
 using AccessoryImporter = EngineObject* (*)(const std::string& path);
 void SetAccessoryImporter(AccessoryImporter importer);
+
+// The maker start-up calls: the builder, or null when the scene has none or it failed.
+SceneController* MakeAvatarBuilder(SceneRoot* root, World* world, QRN_File* scene);
 
 class OrvMak : public SceneController {
   public:

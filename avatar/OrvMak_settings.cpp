@@ -11,6 +11,7 @@
 #include "core/scene/BodyInstance.h"
 #include "core/scene/EngineObject.h"
 #include "core/scene/GesturePlayer.h"
+#include "core/scene/Import3ds.h"
 #include "core/scene/SceneRoot.h"
 #include "core/scene/World.h"
 #include "platform/mfc/CFileDialog.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-AccessoryImporter accessoryImporter = nullptr;
+AccessoryImporter accessoryImporter = &Import3dsAccessory;
 int8_t loadCounter = 0; // numbers the loaded meshes; wraps from 127 to -128
 
 bool KeyIs(const std::string& key, const char* name) {
@@ -30,7 +31,7 @@ bool KeyIs(const std::string& key, const char* name) {
 } // namespace
 
 void SetAccessoryImporter(AccessoryImporter importer) {
-    accessoryImporter = importer;
+    accessoryImporter = importer ? importer : &Import3dsAccessory;
 }
 
 int8_t OrvMak::LoadCounter() {
@@ -185,7 +186,7 @@ bool OrvMak::ChooseObjectFile() {
 }
 
 EngineObject* OrvMak::LoadObject(const char* path) {
-    if (!path || !accessoryImporter) {
+    if (!path) {
         return nullptr;
     }
     EngineObject* mesh = accessoryImporter(path);
