@@ -138,7 +138,7 @@ class OrvMak : public SceneController {
     BodyInstance* gizmo = nullptr;
     BodyInstance* avatarBody = nullptr; // ours: removed and deleted when replaced
     EngineObject* workingMesh = nullptr; // ours
-    EngineObject* modelMesh = nullptr; // held by the assembler
+    EngineObject* modelMesh = nullptr; // held by the assembler; null once it is replaced
     ModelAssembler assembler;
     float podiumRadius = 0.0f; // the podium's largest x, above 0
     TulkaManager* presetManager = nullptr; // ours, registered in presetRoot

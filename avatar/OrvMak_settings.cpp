@@ -205,5 +205,9 @@ EngineObject* OrvMak::LoadObject(const char* path) {
         }
         return nullptr;
     }
+    // NOTE: the assembler frees a base it no longer shows; the model mesh may have been one.
+    if (modelMesh != mesh) {
+        modelMesh = nullptr;
+    }
     return mesh;
 }

@@ -190,6 +190,7 @@ TEST_F(BuilderTest, SetModelModeLoadsTheOtherBaseOnce) {
     EXPECT_EQ(Log().accessories.size(), 1u);
     builder->SetModelMode(false);
     EXPECT_EQ(Log().accessories.back(), "data\\femme.3ds");
+    EXPECT_EQ(builder->ModelMesh(), nullptr); // the assembler let it go
     EXPECT_EQ(builder->modelMode, 0);
     EXPECT_EQ(builder->FileManager()->elementNameMode, 1);
     EXPECT_EQ(builder->Assembler().changed, 1);
