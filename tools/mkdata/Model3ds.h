@@ -18,10 +18,15 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ModelMaterial {
+    ModelMaterial() = default;
+    explicit ModelMaterial(std::string materialName) : name(std::move(materialName)) {}
+
     std::string name;
     float ambient[3] = {0.2f, 0.2f, 0.2f};
     float diffuse[3] = {0.8f, 0.8f, 0.8f};
@@ -82,8 +87,10 @@ class Model3ds {
         return index;
     }
 
-    // False when lib3ds cannot write the file.
-    bool Save(const std::string& path) const {
+    // False when lib3ds cannot write the file. edit, when given, may change lib3ds's records
+    // before they are written (tests use it for what a well-formed model never has).
+    bool Save(const std::string& path,
+              const std::function<void(Lib3dsFile*)>& edit = nullptr) const {
         Lib3dsFile* file = lib3ds_file_new();
         file->frames = frames;
         for (const ModelMaterial& m : materials) {
@@ -95,6 +102,9 @@ class Model3ds {
                 lib3ds_file_insert_mesh(file, NewMesh(node));
             }
             lib3ds_file_insert_node(file, NewNode(node, static_cast<int>(i)));
+        }
+        if (edit) {
+            edit(file);
         }
         const bool saved = lib3ds_file_save(file, path.c_str()) != 0;
         lib3ds_file_free(file);

@@ -1,0 +1,76 @@
+// The base body the data generator writes: every member the skeleton, the soft members and
+// the model assembler look for, hanging from the right parent, at a human size.
+#include "core/PlanarImage.h"
+#include "core/scene/Import3ds.h"
+
+#include "tests/core/scene/Import3dsFixture.h"
+
+#include <lib3ds/file.h>
+#include <lib3ds/material.h>
+
+namespace {
+
+const std::string BASE_BODY = std::string(ZORVEL_BIN_DIR) + "/../run/Data/avatar.3ds";
+
+using BaseBodyTest = Import3dsTest;
+
+TEST_F(BaseBodyTest, EveryMemberIsPresentUnderItsSkeletonParent) {
+    const struct {
+        const char* member;
+        const char* parent; // null: top level
+    } members[] = {
+        {"center", nullptr},     {"bassin", "center"},   {"cuisse-g", "bassin"},
+        {"jambe-g", "cuisse-g"}, {"pied-g", "jambe-g"},  {"cuisse-d", "bassin"},
+        {"jambe-d", "cuisse-d"}, {"pied-d", "jambe-d"},  {"ventre", "bassin"},
+        {"dos", "ventre"},       {"cou", "dos"},         {"dummy-tet", "cou"},
+        {"bras-g", "dos"},       {"avbras-g", "bras-g"}, {"main-g", "avbras-g"},
+        {"bras-d", "dos"},       {"avbras-d", "bras-d"}, {"main-d", "avbras-d"},
+        {"sex", "bassin"},       {"fesse-g", "bassin"},  {"fesse-d", "bassin"},
+        {"coude-g", "bras-g"},   {"coude-d", "bras-d"},  {"genou-g", "cuisse-g"},
+        {"genou-d", "cuisse-d"}, {"epaul-g", "dos"},     {"epaul-d", "dos"},
+    };
+    ObjectPtr body(Import3dsAccessory(OsToSystemPath(BASE_BODY)));
+    ASSERT_TRUE(body) << BASE_BODY;
+    EXPECT_TRUE(boxes.empty());
+    for (const auto& m : members) {
+        const EngineNode* node = FindEngineNode(body.get(), m.member);
+        ASSERT_NE(node, nullptr) << m.member;
+        const EngineNode* parent = node->Parent();
+        EXPECT_EQ(parent ? std::string(parent->name) : "", m.parent ? m.parent : "") << m.member;
+    }
+    EXPECT_EQ(FindEngineNode(body.get(), "dummy-tet")->vertexCount, 0u);
+}
+
+TEST_F(BaseBodyTest, TheBodyStandsOnTheGroundAtAHumanSize) {
+    ObjectPtr body(Import3dsObject(OsToSystemPath(BASE_BODY), true));
+    ASSERT_TRUE(body);
+    BoundingBox box;
+    EngineObject::GetBounds(box, body.get());
+    const float rootHeight = body->Nodes()[0].pivot[1];
+    EXPECT_NEAR(box.minY + rootHeight, 0.0f, 0.01f); // the soles
+    EXPECT_NEAR(box.maxY - box.minY, 182.0f, 1.0f);
+    EXPECT_NEAR(box.maxX, -box.minX, 0.01f); // left and right mirror each other
+    EXPECT_LT(box.maxX, 30.0f);
+    EXPECT_GT(box.maxZ, box.minZ);
+}
+
+TEST_F(BaseBodyTest, EveryFaceHasAMaterialWhoseTextureIsBesideTheBody) {
+    ObjectPtr body(Import3dsAccessory(OsToSystemPath(BASE_BODY)));
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->materialCount, 3u);
+    for (uint32_t f = 0; f < body->faceCount; ++f) {
+        const MaterialRecord* material = GlobalMaterials.Get(body->Faces()[f].material);
+        ASSERT_NE(material, nullptr) << f;
+    }
+    Lib3dsFile* file = lib3ds_file_load(BASE_BODY.c_str());
+    ASSERT_NE(file, nullptr);
+    const std::string folder = BASE_BODY.substr(0, BASE_BODY.rfind('/') + 1);
+    for (Lib3dsMaterial* m = file->materials; m; m = m->next) {
+        PlanarImage texture;
+        EXPECT_TRUE(texture.LoadUncached(folder + m->texture1_map.name)) << m->name;
+        EXPECT_EQ(texture.Width, 64) << m->name;
+    }
+    lib3ds_file_free(file);
+}
+
+} // namespace
