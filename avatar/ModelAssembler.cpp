@@ -22,20 +22,21 @@ EngineObject* ModelAssembler::SetBaseMesh(EngineObject* mesh, float newScale) {
     if (!copy) {
         return nullptr;
     }
-    // The base stands with its root node at the origin, and the merged mesh is node-relative as
-    // every mesh the bodies draw.
+    // The base is centred on its root node across the floor, and the merged mesh is
+    // node-relative as every mesh the bodies draw. NOTE: the root is put on the floor (y 0),
+    // so the body stands on the podium it hangs from; the keyframer, which will lift the feet
+    // onto the podium, is not built yet.
     EngineNode* nodes = copy->Nodes();
-    const Vector3 basePivot = nodes[0].Pivot();
+    const Vector3 centre(nodes[0].pivot[0], 0.0f, nodes[0].pivot[2]);
     for (uint32_t n = 0; n < copy->nodeCount; ++n) {
-        nodes[n].pivot[0] -= basePivot.x;
-        nodes[n].pivot[1] -= basePivot.y;
-        nodes[n].pivot[2] -= basePivot.z;
+        nodes[n].pivot[0] -= centre.x;
+        nodes[n].pivot[2] -= centre.z;
     }
+    nodes[0].pivot[1] = 0.0f;
     EngineVertex* vertices = copy->Vertices();
     for (uint32_t v = 0; v < copy->vertexCount; ++v) {
-        vertices[v].x -= basePivot.x;
-        vertices[v].y -= basePivot.y;
-        vertices[v].z -= basePivot.z;
+        vertices[v].x -= centre.x;
+        vertices[v].z -= centre.z;
     }
     EngineObject::RenumberVertices(copy);
     if (base != mesh) {

@@ -12,9 +12,9 @@ class ModelAssembler {
     ModelAssembler(const ModelAssembler&) = delete;
     ModelAssembler& operator=(const ModelAssembler&) = delete;
 
-    // Takes mesh (imported with model coordinates) as the new base, scaled, centred on its
-    // root node and made node-relative; the merged mesh, null for a null mesh or when memory
-    // is short (mesh is then not taken).
+    // Takes mesh (imported with model coordinates) as the new base, scaled, centred
+    // under its root node on the floor and made node-relative; the merged mesh, null for a null
+    // mesh or when memory is short (mesh is then not taken).
     EngineObject* SetBaseMesh(EngineObject* mesh, float scale);
     // The merged mesh again; marks the assembly changed.
     EngineObject* RebuildAll();
