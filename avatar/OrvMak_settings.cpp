@@ -8,6 +8,7 @@
 #include "core/MessageBoxes.h"
 #include "core/PathHelpers.h"
 #include "core/SectionFile.h"
+#include "core/engine/RenderView.h"
 #include "core/scene/BodyInstance.h"
 #include "core/scene/EngineObject.h"
 #include "core/scene/GesturePlayer.h"
@@ -149,8 +150,13 @@ void OrvMak::MeasurePodium() {
 }
 
 Camera* OrvMak::CurrentCamera() const {
-    // The view draws through the world's first camera, which the camera controller moves.
-    return world ? world->GetCamera(0) : nullptr;
+    if (!world) {
+        return nullptr;
+    }
+    // Before a view draws the world, its first camera is the one the view will be given.
+    const RenderView* view = world->GetView();
+    Camera* camera = view ? view->GetCamera() : nullptr;
+    return camera ? camera : world->GetCamera(0);
 }
 
 bool OrvMak::Setup(World* newWorld) {
