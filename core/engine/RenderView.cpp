@@ -2,6 +2,8 @@
 // reach the render device through it.
 #include "core/engine/RenderView.h"
 
+#include "platform/window/Window.h"
+
 #include "KVX/KVXdriver.h"
 #include "core/MathTables.h"
 #include "core/engine/RenderDevice.h"
@@ -53,8 +55,11 @@ bool RenderView::Init(OsWindow* window, DeviceSettings* settings, bool askDevice
                       const std::string& scenePath) {
     if (ActiveRenderDevice == nullptr) {
         ActiveRenderDevice = new RenderDevice();
-        ActiveRenderDevice->Init(window, settings, askDevice ? ASK_DEVICE_ALWAYS : ASK_DEVICE_NEVER,
-                                 fullScreen, scenePath.c_str());
+        // NOTE: drivers draw into the platform's own window (the SDL window), as they would into
+        // the window handle on the system's platform; the editor's window object is ours.
+        ActiveRenderDevice->Init(window ? window->Native() : nullptr, settings,
+                                 askDevice ? ASK_DEVICE_ALWAYS : ASK_DEVICE_NEVER, fullScreen,
+                                 scenePath.c_str());
     }
     if (!ActiveRenderDevice->IsInitialised() || !HasDriver()) {
         return false;
