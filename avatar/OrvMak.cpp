@@ -109,7 +109,7 @@ OrvMak::OrvMak(SceneRoot* root) : SceneController(root) {
 OrvMak::~OrvMak() {
     --builderCount;
     // The root may have deleted the preset manager already when it empties its table.
-    if (RootHolds(presetRoot, presetManager)) {
+    if (!presetRoot || RootHolds(presetRoot, presetManager)) {
         delete presetManager;
     }
     presetManager = nullptr;

@@ -243,4 +243,11 @@ TEST_F(BuilderTest, ShiftHeightMovesThePodiumOnlyWhenThereIsOne) {
     EXPECT_FLOAT_EQ(alone.heightOffset, 0.0f);
 }
 
+// Outside a root the builder deletes its preset manager itself (leak-checked builds see it).
+TEST_F(BuilderTest, WithoutAWorldTheSettingsFail) {
+    OrvMak alone(nullptr);
+    EXPECT_FALSE(alone.ReadSettings(nullptr, &Scene(STANDARD_ORVI)));
+    EXPECT_NE(alone.PresetManager(), nullptr);
+}
+
 } // namespace
