@@ -2,14 +2,13 @@
 // reach the render device through it.
 #include "core/engine/RenderView.h"
 
-#include "platform/window/Window.h"
-
 #include "KVX/KVXdriver.h"
 #include "core/MathTables.h"
 #include "core/engine/RenderDevice.h"
 #include "core/engine/RenderView_local.h"
 #include "core/scene/Camera.h"
 #include "core/scene/Material.h"
+#include "platform/window/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,11 +54,10 @@ bool RenderView::Init(OsWindow* window, DeviceSettings* settings, bool askDevice
                       const std::string& scenePath) {
     if (ActiveRenderDevice == nullptr) {
         ActiveRenderDevice = new RenderDevice();
-        // NOTE: drivers draw into the platform's own window (the SDL window), as they would into
-        // the window handle on the system's platform; the editor's window object is ours.
-        ActiveRenderDevice->Init(window ? window->Native() : nullptr, settings,
-                                 askDevice ? ASK_DEVICE_ALWAYS : ASK_DEVICE_NEVER, fullScreen,
-                                 scenePath.c_str());
+        // NOTE: drivers draw into the window system's own window, not our wrapper of it.
+        const KVXwindow native = window != nullptr ? window->Native() : nullptr;
+        ActiveRenderDevice->Init(native, settings, askDevice ? ASK_DEVICE_ALWAYS : ASK_DEVICE_NEVER,
+                                 fullScreen, scenePath.c_str());
     }
     if (!ActiveRenderDevice->IsInitialised() || !HasDriver()) {
         return false;

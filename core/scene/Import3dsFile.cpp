@@ -1,6 +1,9 @@
 // Reading a 3DS file into lib3ds's database from memory.
 #include "core/scene/Import3dsFile.h"
 
+#include "core/scene/Check3dsChunks.h"
+#include "core/scene/Lib3dsChunkLevel.h"
+
 #include "platform/os/Paths.h"
 
 #include <lib3ds/io.h>
@@ -20,13 +23,19 @@ constexpr uint32_t CHUNK_HEADER_SIZE = 6;
 constexpr size_t NO_CHUNK = SIZE_MAX;
 
 // lib3ds reads through these callbacks. A read past the end flags an error, which lib3ds
-// tests after every chunk header, so a truncated file stops the parse instead of looping.
+// tests after every chunk header, and gives zeros, which end every chunk list it walks. A
+// hostile file can still make it walk in circles (a chunk of size 0 is read again and again),
+// so reads are counted, and past a budget far beyond what a sound file needs they fail too.
 struct MemoryStream {
     const uint8_t* data;
     size_t size;
     long position;
     bool failed;
+    size_t readsLeft;
 };
+
+constexpr size_t READS_PER_BYTE = 4;
+constexpr size_t READS_BASE = 65536;
 
 Lib3dsBool StreamError(void* self) {
     return static_cast<MemoryStream*>(self)->failed ? LIB3DS_TRUE : LIB3DS_FALSE;
@@ -56,11 +65,18 @@ long StreamTell(void* self) {
 size_t StreamRead(void* self, void* buffer, size_t size) {
     auto* s = static_cast<MemoryStream*>(self);
     const size_t at = static_cast<size_t>(s->position);
-    const size_t available = at < s->size ? s->size - at : 0;
+    size_t available = at < s->size ? s->size - at : 0;
+    if (s->readsLeft == 0) {
+        available = 0;
+    } else {
+        --s->readsLeft;
+    }
     const size_t count = size < available ? size : available;
     if (count) {
         std::memcpy(buffer, s->data + at, count);
     }
+    // lib3ds uses what it asked for even when the read came short.
+    std::memset(static_cast<uint8_t*>(buffer) + count, 0, size - count);
     s->position += static_cast<long>(count);
     if (count < size) {
         s->failed = true;
@@ -145,7 +161,11 @@ Import3dsStep Import3dsFile::Parse() {
     if (!database) {
         return IMPORT3DS_INIT_DATABASE;
     }
-    MemoryStream stream{bytes.data(), bytes.size(), 0, false};
+    if (!Check3dsChunks(bytes.data(), bytes.size())) {
+        return IMPORT3DS_READ_DATABASE;
+    }
+    MemoryStream stream{bytes.data(), bytes.size(), 0, false,
+                        READS_BASE + READS_PER_BYTE * bytes.size()};
     Lib3dsIo* io =
         lib3ds_io_new(&stream, StreamError, StreamSeek, StreamTell, StreamRead, StreamWrite);
     if (!io) {
@@ -153,6 +173,7 @@ Import3dsStep Import3dsFile::Parse() {
     }
     const bool read = lib3ds_file_read(database, io) && !stream.failed;
     lib3ds_io_free(io);
+    ResetLib3dsChunkLevel();
     return read ? IMPORT3DS_OK : IMPORT3DS_READ_DATABASE;
 }
 

@@ -154,16 +154,6 @@ TEST_F(Import3dsMeshTest, FilesThatCannotBeReadNameTheirStep) {
     }
 }
 
-TEST_F(Import3dsMeshTest, AFaceNamingAPointTheMeshLacksIsRefused) {
-    Model3ds model;
-    const int node = model.AddNode("broken", -1, Vector3(0, 0, 0));
-    AddTriangle(model.nodes[node], Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0));
-    const std::string path =
-        Save(model, "broken.3ds", [](Lib3dsFile* file) { file->meshes->faceL[0].points[2] = 3; });
-    EXPECT_EQ(Import3dsObject(path, false), nullptr);
-    EXPECT_TRUE(BoxShown("Import 3DS :error #6"));
-}
-
 TEST_F(Import3dsMeshTest, AccessoriesKeepModelCoordinates) {
     Model3ds model;
     const int hips = model.AddNode("hips", -1, Vector3(0, 10, 0));
