@@ -171,8 +171,9 @@ class Walker {
                 if (id < CHUNK_FIRST_NODE || id > CHUNK_LAST_NODE) {
                     return true;
                 }
-                // Without an id chunk lib3ds numbers the nodes of each keyframer chunk in order.
-                Node node{uint16_t(nodes.size() - firstOfChunk), NO_PARENT};
+                // Without an id chunk lib3ds numbers the nodes of each keyframer chunk in order;
+                // without a header chunk a node's parent is 0, as lib3ds's zeroed node has it.
+                Node node{uint16_t(nodes.size() - firstOfChunk), 0};
                 const bool ok = Children(start + HEADER, childEnd,
                                          [this, &node](uint16_t part, uint64_t s, uint64_t) {
                                              uint64_t inside = s + HEADER;

@@ -60,6 +60,8 @@ TEST_F(Import3dsDamagedTest, IndicesAndParentsLib3dsWouldTrustAreChecked) {
         {"a corner naming a point past the list", faces + 6 + 2 + 4, 6},
         {"a parent that comes later", firstParent, 1},
         {"a node that is its own parent", secondParent, 1},
+        // lib3ds leaves such a node with parent 0, its own id.
+        {"a first node without a header", FindChunk(sound, 0xB010, firstNode), 0xB0FF},
         {"a chunk of size 0 on the way to the faces", faces + 2, 0},
     };
     for (const auto& c : cases) {
