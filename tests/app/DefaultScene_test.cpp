@@ -4,12 +4,15 @@
 #include "app/StartScreen.h"
 #include "core/SectionFile.h"
 #include "core/scene/BodyInstance.h"
+#include "core/scene/GestureSequence.h"
+#include "core/scene/Import3ds.h"
 #include "core/scene/World.h"
 #include "platform/os/Paths.h"
 #include "tests/app/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,13 @@ TEST(DefaultScene, LoadsEveryObjectWithoutAMiss) {
         scene_fixture::Shown(*world),
         (std::vector<std::string>{"horizon", "column", "column", "arch", "crystal", "podium"}));
     EXPECT_TRUE(OsFileExists(data + core.endScreenName.str()));
+    // The crystal's own file carries the keys its "anim" line plays: the gem rises and sinks.
+    BodyInstance* crystal = world->FindObject("crystal");
+    ASSERT_NE(crystal, nullptr);
+    std::unique_ptr<GestureSequence> bob(Import3dsAnimation(data + "crystal.3DS", crystal->mesh));
+    ASSERT_NE(bob, nullptr);
+    EXPECT_EQ(bob->TrackCount(), 1);
+    EXPECT_GT(bob->end, bob->start);
     EXPECT_TRUE(OsDirectoryExists(data + "Capture"));
     EXPECT_EQ(core.capturePrefix.str(), data + "Capture\\frame");
     core.endScreenName.Empty(); // no ten-second wait on the end screen

@@ -20,8 +20,13 @@ int Mix(int a, int b, float t) {
     return static_cast<int>(static_cast<float>(a) + static_cast<float>(b - a) * t);
 }
 
+// Lit at full strength, so the scenery shows its textures' own colours.
 ModelMaterial TexturedMaterial(const char* name, const char* textureFile) {
     ModelMaterial material;
+    for (int i = 0; i < 3; ++i) {
+        material.ambient[i] = 1.0f;
+        material.diffuse[i] = 1.0f;
+    }
     material.name = name;
     material.textureFile = textureFile;
     material.twoSided = true;
