@@ -40,10 +40,19 @@ bool DdPresenter::Attach(void* windowHandle) {
         return false;
     }
     window = wanted;
+    windowId = SDL_GetWindowID(wanted);
     return true;
 }
 
 void DdPresenter::Detach() {
+    // NOTE: the host may destroy its window before the objects presenting in it are released
+    // (closing the main frame does); SDL then took the renderer and its texture with it.
+    if (window != nullptr && SDL_GetWindowFromID(windowId) != window) {
+        texture = nullptr;
+        renderer = nullptr;
+        window = nullptr;
+        fullScreen = false;
+    }
     if (fullScreen) {
         LeaveFullScreen();
     }

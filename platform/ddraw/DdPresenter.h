@@ -4,6 +4,8 @@
 
 #include "platform/raster/RasterTypes.h"
 
+#include <cstdint>
+
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
@@ -39,6 +41,7 @@ class DdPresenter {
     bool EnsureTexture(int width, int height);
 
     SDL_Window* window = nullptr;
+    uint32_t windowId = 0; // tells whether the window still exists
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
