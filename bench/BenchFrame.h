@@ -5,6 +5,8 @@
 
 #include "platform/raster/RasterTypes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -48,4 +50,21 @@ inline std::vector<RasterVertex> FrameTriangles() {
         }
     }
     return triangles;
+}
+
+// Pixels the triangles cover inside the frame, roughly: each triangle's area in the proportion
+// of its bounding box that lies inside the frame.
+inline double FrameCoveredPixels(const std::vector<RasterVertex>& v) {
+    double total = 0;
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+        const RasterVertex &a = v[i], &b = v[i + 1], &c = v[i + 2];
+        const double area = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+        const double x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+        const double y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+        const double box = (x1 - x0) * (y1 - y0);
+        const double inside = std::max(0.0, std::min<double>(x1, FRAME_W) - std::max(0.0, x0)) *
+                              std::max(0.0, std::min<double>(y1, FRAME_H) - std::max(0.0, y0));
+        total += box > 0 ? area * inside / box : 0;
+    }
+    return total;
 }

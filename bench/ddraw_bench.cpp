@@ -8,8 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -121,23 +119,6 @@ struct Device {
     }
 };
 
-// Area of the triangle inside the frame, roughly: the triangle's area with its bounding box
-// limited to the frame, in proportion.
-double CoveredPixels(const std::vector<D3DTLVertex2>& v) {
-    double total = 0;
-    for (size_t i = 0; i + 2 < v.size(); i += 3) {
-        const D3DTLVertex2 &a = v[i], &b = v[i + 1], &c = v[i + 2];
-        const double area = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
-        const double x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
-        const double y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
-        const double box = (x1 - x0) * (y1 - y0);
-        const double inside = std::max(0.0, std::min<double>(x1, FRAME_W) - std::max(0.0, x0)) *
-                              std::max(0.0, std::min<double>(y1, FRAME_H) - std::max(0.0, y0));
-        total += box > 0 ? area * inside / box : 0;
-    }
-    return total;
-}
-
 void DrawFrame(benchmark::State& st, uint32_t filter) {
     Device d;
     if (!d.ready) {
@@ -167,7 +148,7 @@ void DrawFrame(benchmark::State& st, uint32_t filter) {
         }
         dev->EndScene();
     }
-    const double pixels = CoveredPixels(vertices);
+    const double pixels = FrameCoveredPixels(FrameTriangles());
     st.counters["triangles"] = count / 3;
     st.counters["pixels/frame"] = pixels;
     st.counters["Mpixels/s"] = benchmark::Counter(

@@ -24,8 +24,9 @@ const FormatMasks FORMATS[] = {
 };
 
 std::vector<DdSurface*>& LiveSurfaces() {
-    static std::vector<DdSurface*> surfaces;
-    return surfaces;
+    // NOTE: never destroyed, so that a surface released during exit still finds the list.
+    static std::vector<DdSurface*>* surfaces = new std::vector<DdSurface*>();
+    return *surfaces;
 }
 
 } // namespace

@@ -36,18 +36,16 @@ RasterCompare CompareOf(uint32_t d3d) {
     return d3d < sizeof COMPARES / sizeof COMPARES[0] ? COMPARES[d3d] : RASTER_CMP_COUNT;
 }
 
-// What one stage argument stands for once the texture's presence is known.
+// What one stage argument stands for, with a texture bound.
 enum ArgSource { ARG_DIFFUSE, ARG_TEXTURE, ARG_OTHER };
 
-ArgSource SourceOf(uint32_t arg, bool textured) {
+ArgSource SourceOf(uint32_t arg) {
     switch (arg) {
     case D3DTA_DIFFUSE:
     case D3DTA_CURRENT:
         return ARG_DIFFUSE;
     case D3DTA_TEXTURE:
-        // NOTE: without a texture the stage gives the vertex colour: the driver unbinds the
-        // texture for plain primitives and leaves the operation as it was.
-        return textured ? ARG_TEXTURE : ARG_DIFFUSE;
+        return ARG_TEXTURE;
     default:
         return ARG_OTHER;
     }
@@ -58,21 +56,20 @@ ArgSource SourceOf(uint32_t arg, bool textured) {
 enum OpResult { OP_DIFFUSE, OP_TEXTURE, OP_MODULATE, OP_UNSUPPORTED };
 
 OpResult Combine(uint32_t op, uint32_t arg1, uint32_t arg2, bool textured) {
-    const ArgSource a = SourceOf(arg1, textured), b = SourceOf(arg2, textured);
-    switch (op) {
-    case D3DTOP_DISABLE:
+    // NOTE: a stage without a texture passes the diffuse colour on whatever its operation: the
+    // driver unbinds the texture for plain primitives and leaves the operation as it was.
+    if (!textured || op == D3DTOP_DISABLE) {
         return OP_DIFFUSE;
+    }
+    const ArgSource a = SourceOf(arg1), b = SourceOf(arg2);
+    switch (op) {
     case D3DTOP_SELECTARG1:
         return a == ARG_OTHER ? OP_UNSUPPORTED : (a == ARG_TEXTURE ? OP_TEXTURE : OP_DIFFUSE);
     case D3DTOP_SELECTARG2:
         return b == ARG_OTHER ? OP_UNSUPPORTED : (b == ARG_TEXTURE ? OP_TEXTURE : OP_DIFFUSE);
     case D3DTOP_MODULATE:
-        if (a == ARG_OTHER || b == ARG_OTHER || a == b) {
-            // Texture times texture or colour times colour are not drawn by the rasterizer; a
-            // stage without texture gives the colour (white texel times colour).
-            return a == ARG_DIFFUSE && b == ARG_DIFFUSE && !textured ? OP_DIFFUSE : OP_UNSUPPORTED;
-        }
-        return OP_MODULATE;
+        // Texture times texture or colour times colour are not drawn by the rasterizer.
+        return a == ARG_OTHER || b == ARG_OTHER || a == b ? OP_UNSUPPORTED : OP_MODULATE;
     default:
         return OP_UNSUPPORTED;
     }

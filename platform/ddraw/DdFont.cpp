@@ -134,14 +134,16 @@ const GlyphTable& Glyphs() {
     return table;
 }
 
-} // namespace
-
-const uint8_t* DdGlyphRows(unsigned char c) {
+// The rows of a character's glyph, top first, bit 4 the leftmost column. Characters outside the
+// printable range give a hollow box, as a missing glyph.
+const uint8_t* GlyphRows(unsigned char c) {
     if (c < FIRST_CHAR || c > LAST_CHAR) {
         return MISSING_GLYPH;
     }
     return Glyphs().rows[c - FIRST_CHAR];
 }
+
+} // namespace
 
 int DdDrawText(RasterSurface& surface, int x, int y, const char* text, int length,
                uint32_t textArgb, uint32_t backArgb, bool opaque) {
@@ -152,7 +154,7 @@ int DdDrawText(RasterSurface& surface, int x, int y, const char* text, int lengt
     const uint16_t ink = RasterPack(surface.Format(), textArgb);
     const uint16_t paper = RasterPack(surface.Format(), backArgb);
     for (int i = 0; i < length; ++i) {
-        const uint8_t* rows = DdGlyphRows(static_cast<unsigned char>(text[i]));
+        const uint8_t* rows = GlyphRows(static_cast<unsigned char>(text[i]));
         const int cellX = x + i * DD_FONT_CELL_WIDTH;
         for (int row = 0; row < DD_FONT_CELL_HEIGHT; ++row) {
             const int py = y + row;

@@ -16,10 +16,6 @@ constexpr int DD_FONT_GLYPH_LEFT = 1;
 constexpr int DD_FONT_GLYPH_TOP = 1;
 constexpr int DD_FONT_ROW_SCALE = 2;
 
-// The rows of a character's glyph, top first, bit 4 the leftmost column. Characters outside the
-// printable range give a hollow box, as a missing glyph.
-const uint8_t* DdGlyphRows(unsigned char c);
-
 // Draws length characters with the top-left of the first cell at (x, y), clipped to the
 // surface: glyph pixels in textArgb and, when opaque, the rest of each cell in backArgb.
 // Returns the width drawn in pixels.

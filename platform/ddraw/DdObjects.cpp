@@ -10,7 +10,6 @@
 #include <algorithm>
 
 DDResult DdClipper::SetHWnd(uint32_t, DDWindow given) {
-    window = given;
     bound = true;
     if (!TheDisplay().presenter.Attach(given)) {
         return DDERR_GENERIC;

@@ -10,11 +10,9 @@ class DdSurface;
 class DdClipper final : public DdCounted<DDrawClipper> {
   public:
     DDResult SetHWnd(uint32_t flags, DDWindow window) override;
-    DDWindow Window() const { return window; }
     bool HasWindow() const { return bound; }
 
   private:
-    DDWindow window = nullptr;
     bool bound = false;
 };
 
@@ -55,7 +53,6 @@ class DdViewport final : public DdCounted<D3DViewport> {
     // Set by the device that adds the viewport, cleared when that device goes.
     void SetDevice(DdDevice* owner) { device = owner; }
     DdDevice* Device() const { return device; }
-    bool HasRect() const { return hasRect; }
     // The pixel rectangle, right and bottom exclusive.
     RasterRect Rect() const { return rect; }
 

@@ -54,8 +54,6 @@ class DdSurface final : public DdCounted<DDrawSurface> {
     // Makes this surface the front of a flip chain whose back buffer is back (taking its
     // reference).
     void ChainBack(DdSurface* back) { flipBack = back; }
-    // The text context's end: the surface is free again.
-    void EndDC() { dcOut = false; }
     // Shows what the display surface holds in the window (nothing for other surfaces).
     void Present();
 

@@ -250,6 +250,21 @@ TEST_F(DdrawScene, TextGoesOnTheSurfaceInTheContextsColours) {
     EXPECT_EQ(CountPixels(yellow) + CountPixels(BLUE), 8 * 16);
 }
 
+TEST_F(DdrawScene, CharactersWithoutAGlyphShowABox) {
+    DDrawDC* dc = nullptr;
+    ASSERT_EQ(target->GetDC(&dc), DD_OK);
+    dc->SetBkColor(0x000000);
+    dc->SetTextColor(0xFFFFFF);
+    EXPECT_TRUE(dc->TextOut(0, 0, "\xE9\x01", 2));
+    ASSERT_EQ(target->ReleaseDC(dc), DD_OK);
+    for (int cell = 0; cell < 2; ++cell) {
+        const int x = cell * 8;
+        EXPECT_EQ(Pixel(x + 1, 1), 0xFFFF); // the box's corners
+        EXPECT_EQ(Pixel(x + 5, 14), 0xFFFF);
+        EXPECT_EQ(Pixel(x + 3, 6), 0); // its inside
+    }
+}
+
 // A window to present in, on SDL's headless video.
 class DdrawWindow : public DdrawAdapter {
   protected:
