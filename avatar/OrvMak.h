@@ -12,7 +12,6 @@
 #include <string>
 
 class BodyInstance;
-class BodyNode;
 class Camera;
 class FileMan;
 class KeyFramer;
