@@ -24,9 +24,8 @@ const FormatMasks FORMATS[] = {
 };
 
 std::vector<DdSurface*>& LiveSurfaces() {
-    // NOTE: never destroyed, so that a surface released during exit still finds the list.
-    static std::vector<DdSurface*>* surfaces = new std::vector<DdSurface*>();
-    return *surfaces;
+    static std::vector<DdSurface*> surfaces;
+    return surfaces;
 }
 
 } // namespace
