@@ -7,6 +7,12 @@
 
 #include "tests/core/scene/Import3dsFixture.h"
 
+// lib3ds drops the records of a chunk it fails to read without freeing them (the importer
+// never sees them); those leaks are the library's, and only damaged files cause them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:lib3ds_\n";
+}
+
 namespace {
 
 using Import3dsDamagedTest = Import3dsTest;
