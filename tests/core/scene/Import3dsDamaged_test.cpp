@@ -69,6 +69,7 @@ TEST_F(Import3dsDamagedTest, IndicesAndParentsLib3dsWouldTrustAreChecked) {
         // lib3ds leaves such a node with parent 0, its own id.
         {"a first node without a header", FindChunk(sound, 0xB010, firstNode), 0xB0FF},
         {"a chunk of size 0 on the way to the faces", faces + 2, 0},
+        {"a chunk whose end passes 4 GB", faces + 4, 0xFFFF},
     };
     for (const auto& c : cases) {
         std::string damaged = sound;
