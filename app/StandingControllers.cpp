@@ -3,6 +3,8 @@
 // is the order of creation.
 #include "app/StandingControllers.h"
 
+#include "avatar/OrvMak.h"
+
 namespace {
 
 StandingSetup BuiltInSetup() {
@@ -21,7 +23,7 @@ StandingSetup BuiltInSetup() {
         // The bank picker, only with its section.
         {"BankPicker", nullptr, nullptr, nullptr},
         // The avatar builder, only with its section.
-        {"OrvMak", nullptr, nullptr, nullptr},
+        {"OrvMak", &MakeAvatarBuilder, nullptr, nullptr},
     };
     // The avatar document commands.
     setup.loadAvatar = nullptr;

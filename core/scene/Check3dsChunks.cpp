@@ -2,6 +2,7 @@
 // bytes past the end read as zeros) along the two paths where it trusts the file.
 #include "core/scene/Check3dsChunks.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -58,12 +59,13 @@ class Walker {
     uint16_t Word(uint64_t at) const { return uint16_t(Byte(at) | Byte(at + 1) << 8); }
     uint32_t Dword(uint64_t at) const { return uint32_t(Word(at)) | uint32_t(Word(at + 2)) << 16; }
 
-    // The chunk at at: its id and end. False for a size that cannot be a chunk.
+    // The chunk at at: its id and end. False for a size that cannot be a chunk, and for one
+    // whose end wraps lib3ds's 32-bit positions (it would go back to read earlier bytes again).
     bool Header(uint64_t at, uint16_t& id, uint64_t& end) const {
         id = Word(at);
         const uint32_t length = Dword(at + 2);
         end = at + length;
-        return length >= HEADER;
+        return length >= HEADER && end <= UINT32_MAX;
     }
 
     // Calls visit (id, start, end) for each chunk from at until end, as lib3ds steps through
@@ -140,10 +142,8 @@ class Walker {
     }
 
     bool FaceArray(uint64_t at, uint64_t end) const {
+        // With no faces a group can name none (lib3ds may not even read it then).
         const uint32_t faces = Word(at);
-        if (faces == 0) {
-            return true; // lib3ds reads no groups then
-        }
         return Children(at + 2 + 8 * uint64_t(faces), end,
                         [this, faces](uint16_t id, uint64_t start, uint64_t) {
                             return id != CHUNK_MATERIAL_GROUP || MaterialGroup(start, faces);
@@ -171,8 +171,9 @@ class Walker {
                 if (id < CHUNK_FIRST_NODE || id > CHUNK_LAST_NODE) {
                     return true;
                 }
-                // Without an id chunk lib3ds numbers the nodes of each keyframer chunk in order.
-                Node node{uint16_t(nodes.size() - firstOfChunk), NO_PARENT};
+                // Without an id chunk lib3ds numbers the nodes of each keyframer chunk in order;
+                // without a header chunk a node's parent is 0, as lib3ds's zeroed node has it.
+                Node node{uint16_t(nodes.size() - firstOfChunk), 0};
                 const bool ok = Children(start + HEADER, childEnd,
                                          [this, &node](uint16_t part, uint64_t s, uint64_t) {
                                              uint64_t inside = s + HEADER;

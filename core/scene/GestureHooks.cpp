@@ -1,9 +1,16 @@
 // The process-wide hooks of gesture playback.
 #include "core/scene/GestureHooks.h"
 
+#include "core/scene/Import3ds.h"
+
 namespace {
 
-GestureAnimationImporter animationImporter = nullptr;
+GestureSequence* Import3dsKeyframes(const std::string& path, EngineObject* mesh) {
+    return Import3dsAnimation(path, mesh);
+}
+
+// The 3DS importer from the start; tests install their own.
+GestureAnimationImporter animationImporter = Import3dsKeyframes;
 
 GestureCaptureHooks& CaptureHooks() {
     static GestureCaptureHooks hooks;

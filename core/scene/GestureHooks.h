@@ -10,8 +10,9 @@ class GestureSequence;
 
 // A new sequence from the keyframer data of a 3DS file, its tracks on the nodes of mesh (by
 // node name, GestureTrack::joint = the node's index); the caller owns it. Null when the file
-// cannot be read. The importer installs itself once at start-up; GestureBank::LoadAnimation and
-// GestureFile::Load reach it through ImportGestureAnimation.
+// cannot be read. The 3DS importer is installed from the start (null removes it); tests may
+// install their own. GestureBank::LoadAnimation and GestureFile::Load reach it through
+// ImportGestureAnimation.
 using GestureAnimationImporter = GestureSequence* (*)(const std::string& path, EngineObject* mesh);
 void SetGestureAnimationImporter(GestureAnimationImporter importer);
 // The installed importer's result; null without an importer.

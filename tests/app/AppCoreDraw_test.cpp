@@ -46,6 +46,8 @@ TEST(AppCoreDraw, EachTickDrawsTheShownBodies) {
               Vector3(0, 0, 100),
               {Vector3(-10, 10, 0), Vector3(-10, -10, 0), Vector3(10, -10, 0)},
               1}});
+        // Start-up empties the world before it loads the scene: the body comes after it.
+        core.StartUp("scene.scn");
         BodyInstance* body = BodyInstance::Create(mesh);
         ASSERT_NE(body, nullptr);
         ASSERT_GE(core.GetWorld()->AddInstance(body), 0);

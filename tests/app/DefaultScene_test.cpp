@@ -35,8 +35,9 @@ TEST(DefaultScene, LoadsEveryObjectWithoutAMiss) {
     EXPECT_EQ(world->dataFolder, data);
     ASSERT_NE(world->GetSurround(), nullptr);
     EXPECT_STREQ(world->GetSurround()->name, "horizon");
-    EXPECT_EQ(scene_fixture::Shown(*world),
-              (std::vector<std::string>{"horizon", "column", "column", "arch", "crystal"}));
+    EXPECT_EQ(
+        scene_fixture::Shown(*world),
+        (std::vector<std::string>{"horizon", "column", "column", "arch", "crystal", "podium"}));
     EXPECT_TRUE(OsFileExists(data + core.endScreenName.str()));
     // The crystal's own file carries the keys its "anim" line plays: the gem rises and sinks.
     BodyInstance* crystal = world->FindObject("crystal");

@@ -7,6 +7,12 @@
 
 #include "tests/core/scene/Import3dsFixture.h"
 
+// lib3ds drops the records of a chunk it fails to read without freeing them (the importer
+// never sees them); those leaks are the library's, and only damaged files cause them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:lib3ds_\n";
+}
+
 namespace {
 
 using Import3dsDamagedTest = Import3dsTest;
@@ -54,17 +60,24 @@ TEST_F(Import3dsDamagedTest, IndicesAndParentsLib3dsWouldTrustAreChecked) {
     const struct {
         const char* what;
         size_t at;
-        uint16_t value;
+        uint32_t value;
+        int bytes = 2;
     } cases[] = {
         {"a group naming a face past the list", groupIndex, 2},
         {"a corner naming a point past the list", faces + 6 + 2 + 4, 6},
         {"a parent that comes later", firstParent, 1},
         {"a node that is its own parent", secondParent, 1},
+        // lib3ds leaves such a node with parent 0, its own id.
+        {"a first node without a header", FindChunk(sound, 0xB010, firstNode), 0xB0FF},
         {"a chunk of size 0 on the way to the faces", faces + 2, 0},
+        {"a chunk whose end passes 4 GB", faces + 2, 0xFFFFFFF0, 4},
     };
     for (const auto& c : cases) {
         std::string damaged = sound;
-        PutWord(damaged, c.at, c.value);
+        PutWord(damaged, c.at, uint16_t(c.value));
+        if (c.bytes == 4) {
+            PutWord(damaged, c.at + 2, uint16_t(c.value >> 16));
+        }
         EXPECT_FALSE(Accepted(damaged)) << c.what;
         ASSERT_TRUE(WriteBytes(folder.File("damaged.3ds"), damaged));
         boxes.clear();

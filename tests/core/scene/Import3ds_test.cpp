@@ -1,6 +1,9 @@
 // Meshes read from 3DS files: axes, texture coordinates, node tree, materials and errors.
 #include "core/scene/Import3ds.h"
 
+#include "core/scene/World.h"
+#include "core/scene/WorldServices.h"
+
 #include "tests/core/scene/Import3dsFixture.h"
 
 #include <lib3ds/node.h>
@@ -165,6 +168,26 @@ TEST_F(Import3dsMeshTest, AccessoriesKeepModelCoordinates) {
     EXPECT_FLOAT_EQ(node.pivot[1], 12.0f);
     EXPECT_FLOAT_EQ(node.Vertices()[2].y, 13.0f);
     EXPECT_EQ(node.Vertices()[2].index, 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Import3dsMeshTest, TheWorldImportsThroughTheRealImporterByDefault) {
+    SetWorldServices(DefaultWorldServices()); // as a process starts; other tests replace it
+    Model3ds model;
+    const int podium = model.AddNode("podium", -1, Vector3(0, 0, 0));
+    AddTriangle(model.nodes[podium], Vector3(0, 0, 0), Vector3(4, 0, 0), Vector3(0, 0, 4));
+    Save(model, "podium.3ds");
+    {
+        World world;
+        world.dataFolder = SystemPath("");
+        BodyInstance* object = world.LoadObject("podium.3ds", true);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(world.FindObject("podium"), object);
+        EXPECT_TRUE(boxes.empty());
+    }
 }
 
 } // namespace
