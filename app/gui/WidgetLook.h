@@ -31,6 +31,8 @@ enum WidgetKind : int {
     WIDGET_EXEC = 15,
 };
 constexpr int WIDGET_KIND_COUNT = 16;
+// The scene description's keyword of each kind, by number.
+extern const char* const WIDGET_KIND_KEYWORDS[WIDGET_KIND_COUNT];
 
 // Events, indexing a look's sounds.
 enum WidgetEvent : int {
@@ -42,6 +44,8 @@ enum WidgetEvent : int {
     EVENT_ERROR = 5,
 };
 constexpr int WIDGET_EVENT_COUNT = 6;
+// The scene description's keyword of each event, by index.
+extern const char* const WIDGET_EVENT_KEYWORDS[WIDGET_EVENT_COUNT];
 
 struct WidgetLook {
     BodyInstance* templateObject = nullptr; // cloned for every widget of the kind
