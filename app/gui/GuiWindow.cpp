@@ -196,10 +196,8 @@ bool GuiWindow::OnMouse(const PickResult* pick, const PointerRecord*, int button
         return false;
     }
     BodyNode* part = PickedPart(pick);
-    if (button == 1 && part && part == closePart) {
-        if (owner && owner->OpenedWindow()) {
-            owner->CloseOpenWindow();
-        }
+    if (button == 1 && part && part == closePart && owner && owner->OpenedWindow()) {
+        owner->CloseOpenWindow();
         return false;
     }
     if ((button == 1 || button == 2) && part && part == titlePart) {

@@ -267,6 +267,9 @@ TEST_F(GuiLayerTest, ClosePartClosesAndTitleDragsTheLayer) {
     EXPECT_TRUE(Click(window, NODE_CLOSE));
     EXPECT_EQ(nullptr, layer->OpenedWindow());
     EXPECT_FALSE(window->IsOpen());
+    // With no window open, the close part is clicked like the rest of the panel.
+    const PickResult onClose = PickOf(window, NODE_CLOSE);
+    EXPECT_TRUE(window->OnMouse(&onClose, nullptr, 1));
 
     BodyNode anchor;
     anchor.position = Vector3(1.0f, 2.0f, 3.0f);
