@@ -174,7 +174,7 @@ bool TextSurface::CopyBackground(TextureObject* texture) {
     if (!source || !target) {
         return false;
     }
-    const int bytes = BytesPerPixel(TexturePixelFormat);
+    const int bytes = TexelBytes();
     if (TexturePixelFormat == KVX_PIXFMT_RGB24 || TexturePixelFormat == KVX_PIXFMT_RGB32) {
         Clear();
         return true;
@@ -204,7 +204,7 @@ void TextSurface::Clear() {
         return;
     }
     if (target->pixels) {
-        const size_t rowBytes = size_t(target->width) * size_t(BytesPerPixel(TexturePixelFormat));
+        const size_t rowBytes = size_t(target->width) * size_t(TexelBytes());
         for (int y = 0; y < target->height; ++y) {
             std::memset(target->pixels + size_t(y) * size_t(target->pitch), 0, rowBytes);
         }

@@ -2,22 +2,11 @@
 #pragma once
 
 #include "KVX/KVXtypes.h"
+#include "core/scene/Texture.h"
 
-inline int BytesPerPixel(int format) {
-    switch (format) {
-    case KVX_PIXFMT_PAL8:
-    case KVX_PIXFMT_GREY8:
-        return 1;
-    case KVX_PIXFMT_RGB555:
-    case KVX_PIXFMT_RGB565:
-        return 2;
-    case KVX_PIXFMT_RGB24:
-        return 3;
-    case KVX_PIXFMT_RGB32:
-        return 4;
-    default:
-        return 0;
-    }
+// Bytes of one texel of the device textures.
+inline int TexelBytes() {
+    return TextureBitsPerPixel / 8;
 }
 
 inline bool DrawableFormat(int format) {
