@@ -244,6 +244,31 @@ TEST_F(LabelTest, DrawFromKeepsOnlyWholeCellsAndLineFeedsGoBackDown) {
     EXPECT_EQ(LABEL_FILL, target.Texel(16, 3));
 }
 
+TEST_F(LabelTest, EightBitTexturesTakeTheGlyphIntensityAsIndex) {
+    TexturePixelFormat = 0; // the device now keeps 8-bit textures
+    TextureBitsPerPixel = 0;
+    MemoryTexture font = MakeTexture(KVX_PIXFMT_PAL8, 256, 256, 0);
+    for (int y = 0; y < FONT_GLYPH_HEIGHT; ++y) {
+        for (int x = 1; x < FONT_GLYPH_WIDTH; ++x) {
+            font.SetTexel(('A' % 16) * FONT_GLYPH_WIDTH + x, ('A' / 16) * FONT_GLYPH_HEIGHT + y,
+                          0x40);
+        }
+    }
+    driver.files["plate8.tga"] = MakeTexture(KVX_PIXFMT_PAL8, 32, 32, 0x07);
+    const int plate = AddTexturedMaterial("plate8.tga");
+    ASSERT_EQ(KVX_PIXFMT_PAL8, TexturePixelFormat);
+    BitmapFont::Instance().Load(AddFontFiles({{1, font}}).c_str());
+    TextSurface surface(templateObject, plate, SURFACE_DEFAULT_FLAGS);
+    surface.DrawFrom(0, "AA");
+    const MemoryTexture& target = TargetOf(surface);
+    EXPECT_EQ(0x41u, target.Texel(1, 0));
+    EXPECT_EQ(0x41u, target.Texel(31, 31));
+    EXPECT_EQ(0x07u, target.Texel(0, 5));
+    EXPECT_EQ(0x07u, target.Texel(16, 5));
+    surface.PlotDot(8, 8);
+    EXPECT_EQ(255u, target.Texel(8, 8)); // the text colour, an index
+}
+
 TEST_F(LabelTest, DotsSkipTheFirstRowAndColumnAndLinesStayOnTheTexture) {
     TextSurface surface(templateObject, labelMaterial, SURFACE_DEFAULT_FLAGS);
     MemoryTexture& target = TargetOf(surface);
