@@ -28,8 +28,9 @@ int MoveEdge(int edge, int64_t shift, int64_t span, int64_t otherSpan) {
                     KVXround(quotient * static_cast<float>(otherSpan)));
 }
 
-// Cuts `cut` to `bounds`, moving the edges of `follow` by the same proportion.
-bool CutAndFollow(KVXrect* cut, KVXrect* follow, const KVXrect& bounds) {
+} // namespace
+
+bool KVXcutAndFollow(KVXrect* cut, KVXrect* follow, const KVXrect& bounds) {
     const KVXrect before = *cut;
     KVXrect after;
     if (!KVXintersectRect(&after, before, bounds)) {
@@ -59,6 +60,8 @@ bool CutAndFollow(KVXrect* cut, KVXrect* follow, const KVXrect& bounds) {
     return true;
 }
 
+namespace {
+
 int Exclusive(int edge) {
     return edge == INT_MAX ? edge : edge + 1;
 }
@@ -68,10 +71,10 @@ int Exclusive(int edge) {
 bool KVXclipBitmapRects(KVXrect* bitmapRect, KVXrect* bufferRect, int bitmapWidth, int bitmapHeight,
                         const KVXrect& clip) {
     const KVXrect whole = {0, 0, bitmapWidth - 1, bitmapHeight - 1};
-    if (!CutAndFollow(bitmapRect, bufferRect, whole)) {
+    if (!KVXcutAndFollow(bitmapRect, bufferRect, whole)) {
         return false;
     }
-    if (!CutAndFollow(bufferRect, bitmapRect, clip)) {
+    if (!KVXcutAndFollow(bufferRect, bitmapRect, clip)) {
         return false;
     }
     bitmapRect->right = Exclusive(bitmapRect->right);

@@ -20,6 +20,10 @@ struct KVXdrawEntry {
     int priority;
 };
 
+// Cuts `cut` to `bounds` (as KVXintersectRect does) and moves the edges of `follow` by the same
+// proportion of its own spans. False, leaving both unchanged, when nothing of `cut` is left.
+bool KVXcutAndFollow(KVXrect* cut, KVXrect* follow, const KVXrect& bounds);
+
 // Steps 4 to 6 of queuing: the bitmap rectangle is cut to the bitmap (0, 0, width - 1,
 // height - 1), the buffer rectangle to the clip rectangle, each cut moving the other
 // rectangle's edges in proportion; then right and bottom become exclusive. False when either

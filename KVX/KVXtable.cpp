@@ -1,6 +1,8 @@
 // Slot lookup and naming rules of the bitmap and texture tables.
 #include "KVX/KVXtable.h"
 
+#include "KVX/KVXtypes.h"
+
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -77,4 +79,22 @@ std::unique_ptr<KVXobject> KVXobjectTable::Take(int handle) {
 void KVXobjectTable::Put(int handle, std::unique_ptr<KVXobject> record) {
     assert(handle >= 0 && handle < KVX_TABLE_SLOTS && !slots[handle]);
     slots[handle] = std::move(record);
+}
+
+int KVXmemoryPixelBytes(int format, bool texture) {
+    switch (format) {
+    case KVX_PIXFMT_PAL8:
+        return 1;
+    case KVX_PIXFMT_GREY8:
+        return texture ? 1 : 0;
+    case KVX_PIXFMT_RGB555:
+    case KVX_PIXFMT_RGB565:
+        return 2;
+    case KVX_PIXFMT_RGB24:
+        return 3;
+    case KVX_PIXFMT_RGB32:
+        return 4;
+    default:
+        return 0;
+    }
 }

@@ -58,5 +58,9 @@ class KVXobjectTable {
     std::array<std::unique_ptr<KVXobject>, KVX_TABLE_SLOTS> slots;
 };
 
+// Bytes one pixel of a memory format takes (KVX_SOURCE_MEMORY), 0 for a format the kind does
+// not take: grey is for textures only.
+int KVXmemoryPixelBytes(int format, bool texture);
+
 using KVXbitmapTable = KVXobjectTable;
 using KVXtextureTable = KVXobjectTable;

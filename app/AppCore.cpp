@@ -7,6 +7,7 @@
 #include "core/ImageModule.h"
 #include "core/MathTables.h"
 #include "core/engine/RenderView.h"
+#include "core/engine/WorldMaterials.h"
 #include "core/scene/GestureHooks.h"
 #include "core/scene/World.h"
 #include "platform/mfc/CWinApp.h"
@@ -46,6 +47,7 @@ bool AppCore::Init(const char* scenePath) {
     InitMathTables();
     mainWindow = AfxGetMainWnd();
     InitImageModule();
+    InstallWorldMaterialServices();
     world = std::make_unique<World>();
     DeviceSettings settings;
     settings.Load();

@@ -118,6 +118,26 @@ TEST_F(EditorProcess, RunsHeadlessUntilTerminatedThenExitsZero) {
     }
 }
 
+TEST_F(EditorProcess, StartsOnTheDirect3DDriverAndItsStandIn) {
+    ASSERT_TRUE(InstallEditor());
+    ASSERT_TRUE(Install(std::string(ZORVEL_BIN_DIR) + "/KVXd3d.so", "KVXd3d.so"));
+    ASSERT_TRUE(Install(std::string(ZORVEL_BIN_DIR) + "/ddraw.so", "ddraw.so"));
+    const pid_t pid = Start("offscreen");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitFor(pid, std::chrono::milliseconds(1500)), -1) << Stderr();
+    ::kill(pid, SIGTERM);
+    const int status = WaitFor(pid, std::chrono::seconds(20));
+    ASSERT_NE(status, -1) << "did not stop";
+    ASSERT_TRUE(WIFEXITED(status)) << Stderr();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Stderr();
+    // The one device of the stand-in, chosen without asking, opened windowed without a report.
+    const std::string log = Read("KVXLog.txt");
+    EXPECT_NE(log.find("name: Direct3D "), std::string::npos) << log;
+    EXPECT_NE(log.find("AutoSelection choose #0"), std::string::npos) << log;
+    EXPECT_NE(log.find("Defaults :"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+}
+
 TEST_F(EditorProcess, WithoutAUsableDeviceEndsWithMinusOne) {
     struct Case {
         const char* what;

@@ -21,25 +21,6 @@ uint16_t ReadLE16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-// Bytes of one pixel of a memory format, 0 for a format the kind does not take.
-int BytesPerPixel(int format, bool texture) {
-    switch (format) {
-    case KVX_PIXFMT_PAL8:
-        return 1;
-    case KVX_PIXFMT_GREY8:
-        return texture ? 1 : 0;
-    case KVX_PIXFMT_RGB555:
-    case KVX_PIXFMT_RGB565:
-        return 2;
-    case KVX_PIXFMT_RGB24:
-        return 3;
-    case KVX_PIXFMT_RGB32:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 // Converts width x height pixels of a memory format into 5-6-5.
 void ConvertMemory(const uint8_t* src, int format, size_t count, uint16_t* out) {
     const uint8_t* palette = src + count; // PAL8: the palette follows the indices
@@ -124,7 +105,7 @@ int KVXrecorderDriver::CreateObject(KVXobjectKind kind, int sourceKind, void* so
         }
         return -1;
     }
-    if (sourceKind == KVX_SOURCE_MEMORY && BytesPerPixel(format, texture) == 0) {
+    if (sourceKind == KVX_SOURCE_MEMORY && KVXmemoryPixelBytes(format, texture) == 0) {
         KVX_REPORT(common.reporter, KVX_ERRCLASS_VALUE, KVX_ERR_INVALID_BITMAP_FORMAT);
         return -1;
     }

@@ -1,0 +1,50 @@
+// The first steps of both create operations: the source's checks, the table's naming rules
+// and the image object to make the record from.
+#include "KVX/KVXd3d/KVXd3dDriver.h"
+
+#include "KVX/KVXd3d/KVXd3dImage.h"
+
+int KVXd3dDriver::OpenSource(KVXobjectKind kind, int sourceKind, void* source, char* name,
+                             int format, int width, int height, KVXd3dImage* image,
+                             std::string* recordName, bool* isNew, bool* pixelsGiven) {
+    const bool texture = kind == KVX_OBJECT_TEXTURE;
+    *isNew = false;
+    *pixelsGiven = true;
+    const char* key = nullptr;
+    if (sourceKind == KVX_SOURCE_IMAGE && name != nullptr) {
+        if (source == nullptr) {
+            KVXD3D_REPORT(KVX_ERRCLASS_VALUE, KVX_ERR_INVALID_BITMAP_DATA, DD_OK);
+            return -1;
+        }
+        // An image object is found again by its own name.
+        image->Borrow(static_cast<PXMimage*>(source));
+        key = image->Get()->name;
+    } else if (sourceKind != KVX_SOURCE_IMAGE && sourceKind != KVX_SOURCE_MEMORY &&
+               sourceKind != KVX_SOURCE_FILE) {
+        if (texture) {
+            KVXD3D_REPORT(KVX_ERRCLASS_VALUE, KVX_ERR_INVALID_BITMAP_FORMAT, DD_OK);
+        }
+        return -1;
+    }
+    const int handle = common.PrepareCreate(kind, name, key, recordName, isNew);
+    if (handle < 0 || !*isNew) {
+        return handle;
+    }
+    *isNew = false;
+    if (sourceKind == KVX_SOURCE_MEMORY) {
+        if (KVXmemoryPixelBytes(format, texture) == 0) {
+            KVXD3D_REPORT(KVX_ERRCLASS_VALUE, KVX_ERR_INVALID_BITMAP_FORMAT, DD_OK);
+            return -1;
+        }
+        *pixelsGiven = source != nullptr;
+        if (!image->FromMemory(source, format, width, height, recordName->c_str())) {
+            KVXD3D_REPORT(KVX_ERRCLASS_API, KVX_ERR_GENERAL_BITMAP_OPERATION_ERROR, DD_OK);
+            return -1;
+        }
+    } else if (sourceKind == KVX_SOURCE_FILE && !image->FromFile(recordName->c_str())) {
+        KVXD3D_REPORT(KVX_ERRCLASS_API, KVX_ERR_GENERAL_BITMAP_OPERATION_ERROR, DD_OK);
+        return -1;
+    }
+    *isNew = true;
+    return handle;
+}

@@ -1,0 +1,50 @@
+// Shows frames of the stand-in in the host's SDL2 window: the pixels of a 5-6-5 surface go to a
+// streaming RGB565 renderer texture that is drawn scaled to the window.
+#pragma once
+
+#include "platform/raster/RasterTypes.h"
+
+#include <cstdint>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+class RasterSurface;
+
+class DdPresenter {
+  public:
+    DdPresenter() = default;
+    ~DdPresenter();
+    DdPresenter(const DdPresenter&) = delete;
+    DdPresenter& operator=(const DdPresenter&) = delete;
+
+    // The window handle is an SDL_Window; null presents nothing, which is how frames are drawn
+    // without any window at all. False when the window cannot have a renderer.
+    bool Attach(void* windowHandle);
+    void Detach();
+    bool Attached() const { return window != nullptr; }
+
+    // Full screen is the desktop-sized window drawing a fixed logical size, letterboxed; no
+    // display mode is changed. Leaving it gives the window back its earlier size.
+    void EnterFullScreen(int logicalWidth, int logicalHeight);
+    void LeaveFullScreen();
+    bool FullScreen() const { return fullScreen; }
+
+    // Where the window's client area lies on the desktop, for the windowed primary surface.
+    RasterRect WindowRect() const;
+
+    // Shows rect of the surface in the window (the whole window, or the logical size in full
+    // screen). The surface must be 5-6-5; false when it is not or the renderer fails.
+    bool Present(const RasterSurface& surface, const RasterRect& rect);
+
+  private:
+    bool EnsureTexture(int width, int height);
+
+    SDL_Window* window = nullptr;
+    uint32_t windowId = 0; // tells whether the window still exists
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureWidth = 0;
+    int textureHeight = 0;
+    bool fullScreen = false;
+};

@@ -1,0 +1,192 @@
+// Picking in the render walk: which body and face lie under the pointer, at what depth, and the
+// texture coordinates there.
+#include "tests/core/engine/RenderViewFixture.h"
+
+#include <vector>
+
+namespace {
+
+struct Placed {
+    float z;
+    bool backFacing;
+    bool twoSided;
+    bool noPick;
+};
+
+class PickingTest : public RenderViewTest {
+  public:
+    void SetUp() override {
+        RenderViewTest::SetUp();
+        oneSided = Material(false);
+        twoSided = Material(true);
+    }
+    // A frame that picks at (x, y).
+    void PickFrame(float x, float y) {
+        GlobalPick.pickView = view.get();
+        GlobalPick.pick.pointerX = x;
+        GlobalPick.pick.pointerY = y;
+        Frame();
+    }
+    // The triangle (100, 100), (100, 200), (200, 200), facing the viewer or turned away.
+    BodyInstance* Place(const Placed& p) {
+        const ScreenPoint front[3] = {{100, 100, p.z}, {100, 200, p.z}, {200, 200, p.z}};
+        const ScreenPoint back[3] = {{100, 100, p.z}, {200, 200, p.z}, {100, 200, p.z}};
+        BodyInstance* body =
+            AddTriangle(p.backFacing ? back : front, p.twoSided ? twoSided : oneSided);
+        if (body != nullptr) {
+            body->noPick = p.noPick ? 1 : 0;
+        }
+        return body;
+    }
+
+    int oneSided = 0;
+    int twoSided = 0;
+};
+
+TEST_F(PickingTest, ThePickIsTheNearestFaceStrictlyUnderThePointer) {
+    struct Case {
+        const char* what;
+        std::vector<Placed> bodies;
+        float x, y;
+        int hit; // index into bodies, -1 for none
+        float depth;
+    } cases[] = {
+        {"inside", {{50, false, false, false}}, 120, 180, 0, 50},
+        {"outside", {{50, false, false, false}}, 300, 300, -1, 0},
+        {"on the first edge", {{50, false, false, false}}, 100, 150, -1, 0},
+        {"on the second edge", {{50, false, false, false}}, 150, 200, -1, 0},
+        {"on the third edge", {{50, false, false, false}}, 150, 150, -1, 0},
+        {"back face, one-sided", {{50, true, false, false}}, 120, 180, -1, 0},
+        {"back face, two-sided", {{50, true, true, false}}, 120, 180, 0, 50},
+        {"front face, two-sided", {{50, false, true, false}}, 120, 180, 0, 50},
+        {"the nearer of two, listed second",
+         {{80, false, false, false}, {40, false, false, false}},
+         120,
+         180,
+         1,
+         40},
+        {"the nearer of two, listed first",
+         {{40, false, false, false}, {80, false, false, false}},
+         120,
+         180,
+         0,
+         40},
+        {"equal depths keep the first",
+         {{60, false, false, false}, {60, false, false, false}},
+         120,
+         180,
+         0,
+         60},
+        {"a no-pick body in front",
+         {{80, false, false, false}, {40, false, false, true}},
+         120,
+         180,
+         0,
+         80},
+        {"a no-pick body alone", {{40, false, false, true}}, 120, 180, -1, 0},
+    };
+    for (const Case& c : cases) {
+        world->Clear();
+        std::vector<BodyInstance*> bodies;
+        for (const Placed& p : c.bodies) {
+            bodies.push_back(Place(p));
+            ASSERT_NE(bodies.back(), nullptr);
+        }
+        PickFrame(c.x, c.y);
+        const PickResult& pick = GlobalPick.pick;
+        if (c.hit < 0) {
+            EXPECT_EQ(pick.object, nullptr) << c.what;
+            EXPECT_EQ(pick.face, nullptr) << c.what;
+            EXPECT_EQ(pick.depth, PICK_NO_HIT) << c.what;
+            continue;
+        }
+        BodyInstance* expected = bodies[static_cast<size_t>(c.hit)];
+        EXPECT_EQ(pick.object, expected) << c.what;
+        EXPECT_EQ(pick.face, &expected->mesh->Faces()[0]) << c.what;
+        EXPECT_EQ(pick.node, 0) << c.what;
+        EXPECT_NEAR(pick.depth, c.depth, 1e-3) << c.what;
+        EXPECT_EQ(pick.corner[0].screenX, 100.0f) << c.what;
+        EXPECT_EQ(pick.corner[2].screenY, 200.0f) << c.what;
+    }
+}
+
+TEST_F(PickingTest, AFaceReachingBehindTheNearPlaneIsNotPicked) {
+    ASSERT_NE(AddTriangle({{100, 100, 0.5f}, {100, 200, 50}, {200, 200, 50}}, oneSided), nullptr);
+    PickFrame(120, 180);
+    EXPECT_EQ(GlobalPick.pick.object, nullptr);
+    EXPECT_EQ(Count("KVXbeginPrimitive(2) = 3"), 2u) << "it is still drawn, clipped";
+}
+
+TEST_F(PickingTest, WithoutAPickViewNothingIsPickedOrReset) {
+    BodyInstance* body = Place({50, false, false, false});
+    PickFrame(120, 180);
+    ASSERT_EQ(GlobalPick.pick.object, body);
+    GlobalPick.pickView = nullptr;
+    GlobalPick.pick.depth = 5.0f;
+    Frame();
+    EXPECT_EQ(GlobalPick.pick.object, nullptr);
+    EXPECT_EQ(GlobalPick.pick.depth, 5.0f);
+}
+
+// Corners (screen x, screen y, view z) and the pointer; uv of corners 0, 1, 2.
+TEST(PickTexCoords, InterpolateWithPerspective) {
+    struct Corner {
+        float x, y, z;
+    };
+    struct Case {
+        const char* what;
+        Corner c[3];
+        float px, py, depth;
+        float u, v;
+    } cases[] = {
+        {"corner 0", {{0, 0, 10}, {100, 0, 40}, {0, 100, 20}}, 0, 0, 10, 0.0f, 1.0f},
+        {"corner 1", {{0, 0, 10}, {100, 0, 40}, {0, 100, 20}}, 100, 0, 40, 1.0f, 0.5f},
+        {"corner 2", {{0, 0, 10}, {100, 0, 40}, {0, 100, 20}}, 0, 100, 20, 0.25f, 0.0f},
+        {"flat, at the centroid",
+         {{0, 0, 10}, {90, 0, 10}, {0, 90, 10}},
+         30,
+         30,
+         10,
+         1.25f / 3.0f,
+         1.5f / 3.0f},
+        // Half way along edge 0 -> 1 on screen is a quarter of the way in depth-corrected u.
+        {"edge 0 -> 1, half way on screen",
+         {{0, 0, 10}, {100, 0, 30}, {0, 100, 10}},
+         50,
+         0,
+         15,
+         0.25f,
+         0.875f},
+        {"edge-on", {{0, 0, 10}, {50, 50, 20}, {100, 100, 30}}, 50, 50, 20, 0.0f, 1.0f},
+    };
+    EngineFace face = {};
+    const float uv[6] = {0.0f, 1.0f, 1.0f, 0.5f, 0.25f, 0.0f};
+    for (int i = 0; i < 6; ++i) {
+        face.uv[i] = uv[i];
+    }
+    for (const Case& c : cases) {
+        PickResult pick;
+        pick.face = &face;
+        pick.pointerX = c.px;
+        pick.pointerY = c.py;
+        pick.depth = c.depth;
+        for (int k = 0; k < 3; ++k) {
+            pick.corner[k].screenX = c.c[k].x;
+            pick.corner[k].screenY = c.c[k].y;
+            pick.corner[k].w = 1.0f / c.c[k].z;
+        }
+        float u = -1.0f;
+        float v = -1.0f;
+        pick.GetTexCoords(&u, &v);
+        EXPECT_NEAR(u, c.u, 1e-5) << c.what;
+        EXPECT_NEAR(v, c.v, 1e-5) << c.what;
+    }
+    PickResult none;
+    float u = -1.0f;
+    float v = -1.0f;
+    none.GetTexCoords(&u, &v);
+    EXPECT_EQ(u, 0.0f);
+    EXPECT_EQ(v, 0.0f);
+}
+
+} // namespace
