@@ -28,7 +28,9 @@ struct ModelMaterial {
     explicit ModelMaterial(std::string materialName) : name(std::move(materialName)) {}
 
     std::string name;
-    float ambient[3] = {0.2f, 0.2f, 0.2f};
+    // The engine colours smooth textured faces with the ambient colour: full, the texture shows
+    // as painted.
+    float ambient[3] = {1.0f, 1.0f, 1.0f};
     float diffuse[3] = {0.8f, 0.8f, 0.8f};
     float specular[3] = {1.0f, 1.0f, 1.0f};
     std::string textureFile; // empty: untextured
