@@ -162,6 +162,15 @@ TEST_F(Import3dsMeshTest, FilesThatCannotBeReadNameTheirStep) {
     }
 }
 
+TEST_F(Import3dsMeshTest, MoreNodesThanAFaceCanNameAreRefused) {
+    Model3ds model;
+    for (int i = 0; i <= int(ENGINE_MAX_NODES); ++i) {
+        model.AddDummy("joint" + std::to_string(i), -1, Vector3(float(i), 0, 0));
+    }
+    EXPECT_EQ(Import3dsObject(Save(model, "crowd.3ds"), false), nullptr);
+    EXPECT_TRUE(BoxShown("Import 3DS :error #4"));
+}
+
 TEST_F(Import3dsMeshTest, AccessoriesKeepModelCoordinates) {
     Model3ds model;
     const int hips = model.AddNode("hips", -1, Vector3(0, 10, 0));
