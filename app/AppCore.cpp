@@ -3,6 +3,7 @@
 
 #include "app/DeviceSettings.h"
 #include "app/MainFrame.h"
+#include "app/StartScreen.h"
 #include "app/gui/Kestrova.h"
 #include "core/ImageModule.h"
 #include "core/MathTables.h"

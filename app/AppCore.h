@@ -12,6 +12,7 @@
 #include <string>
 
 class CWnd;
+class QRN_File;
 class RenderView;
 class World;
 
@@ -41,6 +42,11 @@ class AppCore {
 
     // Loads the scene description and creates the standing controllers; always true.
     bool StartUp(const char* scenePath);
+    // Opens the scene description ("vesu.scn" beside it first) into file and reads its general
+    // sections, all but "Default". False only for a null world or when neither file opens.
+    bool LoadScene(const char* scenePath, World* world, QRN_File* file);
+    // The "Objects" section of an opened scene description.
+    void LoadSceneObjects(QRN_File* file, World* world);
 
     // The file name of a captured frame: three digits at least.
     static CString CaptureFileName(const CString& prefix, int counter);
@@ -74,6 +80,3 @@ class AppCore {
     bool shutDown = false;
     int busyCount = 0;
 };
-
-// True while the start screen animates (no busy redraws then).
-bool StartScreenAnimating();

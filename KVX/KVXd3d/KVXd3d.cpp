@@ -320,10 +320,11 @@ int KVXd3dDriver::KVXinit(const void* identifier, KVXwindow window) {
 }
 
 int KVXd3dDriver::KVXshutdown() {
+    // Textures first, while the device that may hold them is still there to evict them.
+    FreeTextures();
     if (screenOpen) {
         CloseScreen();
     }
-    FreeTextures();
     common.FreeAll();
     ReleaseAdapter();
     monitor = nullptr;

@@ -190,7 +190,7 @@ class KVXd3dDriver : public KVXdriver {
     void BuildRoutines();
     void Submit();
     void Draw(D3DTLVertex2* vertices, int count, D3DPrimitiveType type);
-    void UseGouraud();
+    void BeginRoutine();
     void SelectStageOperation(int modulate);
     void DrawTwoPasses(D3DTLVertex2* vertices, int count, D3DPrimitiveType type, int source,
                        int destination);

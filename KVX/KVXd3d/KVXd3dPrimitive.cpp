@@ -64,7 +64,9 @@ void KVXd3dDriver::Draw(D3DTLVertex2* vertices, int count, D3DPrimitiveType type
     }
 }
 
-void KVXd3dDriver::UseGouraud() {
+// What every drawing routine does first: Gouraud shading, and the wanted blend factors when
+// blending is on.
+void KVXd3dDriver::BeginRoutine() {
     // Flat colour is made by copying the first vertex's colour, so the device always shades.
     if (AppliedField(KVX_FIELD_COLOR) != KVX_COLOR_ITERATED) {
         SetState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
@@ -85,7 +87,7 @@ void KVXd3dDriver::SelectStageOperation(int modulate) {
 void KVXd3dDriver::DrawNothing(D3DTLVertex2*, int, D3DPrimitiveType) {}
 
 void KVXd3dDriver::DrawPlain(D3DTLVertex2* vertices, int count, D3DPrimitiveType type) {
-    UseGouraud();
+    BeginRoutine();
     if (boundTexture[0] != -1) {
         Unbind(0);
     }
@@ -93,14 +95,14 @@ void KVXd3dDriver::DrawPlain(D3DTLVertex2* vertices, int count, D3DPrimitiveType
 }
 
 void KVXd3dDriver::DrawTexture(D3DTLVertex2* vertices, int count, D3DPrimitiveType type) {
-    UseGouraud();
+    BeginRoutine();
     BindSelected();
     SelectStageOperation(0);
     Draw(vertices, count, type);
 }
 
 void KVXd3dDriver::DrawModulate(D3DTLVertex2* vertices, int count, D3DPrimitiveType type) {
-    UseGouraud();
+    BeginRoutine();
     SelectStageOperation(1);
     BindSelected();
     Draw(vertices, count, type);
@@ -108,7 +110,7 @@ void KVXd3dDriver::DrawModulate(D3DTLVertex2* vertices, int count, D3DPrimitiveT
 
 void KVXd3dDriver::DrawTwoPasses(D3DTLVertex2* vertices, int count, D3DPrimitiveType type,
                                  int source, int destination) {
-    UseGouraud();
+    BeginRoutine();
     const bool depthWrites = (AppliedField(KVX_FIELD_BUFFER) & KVX_BUFFER_DEPTH) != 0;
     if (depthWrites) {
         SetState(D3DRS_ZWRITEENABLE, 0);

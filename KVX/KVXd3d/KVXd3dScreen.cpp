@@ -368,7 +368,9 @@ int KVXd3dDriver::CloseScreen() {
 }
 
 int KVXd3dDriver::KVXwindowOrigin(int x, int y) {
-    if (screenMode != KVX_SCREEN_WINDOWED) {
+    // NOTE: the host places the rendering area before it opens the windowed screen; refusing
+    // it while no screen is open would present every frame at the desktop's corner.
+    if (screenMode == KVX_SCREEN_FULL) {
         return 0;
     }
     originX = x - monitorX;

@@ -57,6 +57,7 @@ class RenderView {
     void Move(int x, int y);
     // Leaves the device used in the settings, when a device was started.
     void SaveSettings(DeviceSettings* settings);
+    // The device flips when there is one.
     void Flip();
 
     // The frame, in this order, while the view is ready and initialised.
@@ -132,6 +133,8 @@ int LiveRenderViewCount();
 bool EngineShowSplash(const std::string& imagePath);
 // Writes the back buffer as a TGA file; false when it cannot.
 bool EngineSaveScreenshot(const std::string& fileName);
+// Bitmaps of the device's driver (start screen, screenshot grabber): -1 without a device or
+// when the image cannot be loaded; the others do nothing without a device.
 int EngineLoadBitmap(const std::string& fileName);
 void EngineFreeBitmap(int handle);
 void EngineDrawBitmap(int handle, int x, int y);

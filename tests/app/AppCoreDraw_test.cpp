@@ -37,6 +37,8 @@ TEST(AppCoreDraw, EachTickDrawsTheShownBodies) {
             reinterpret_cast<RecorderClear>(OsGetProcAddress(recorder, "KVXrecorderClearLog"));
         ASSERT_TRUE(log && clear);
 
+        // The scene loader empties the world first: the body comes after start-up.
+        core.StartUp("scene.scn");
         // One face in front of the camera, 100 units ahead.
         EngineObject* mesh = mesh_fixture::BuildMesh(
             {{"plate",
@@ -44,10 +46,11 @@ TEST(AppCoreDraw, EachTickDrawsTheShownBodies) {
               Vector3(0, 0, 100),
               {Vector3(-10, 10, 0), Vector3(-10, -10, 0), Vector3(10, -10, 0)},
               1}});
+        // Start-up empties the world before it loads the scene: the body comes after it.
+        core.StartUp("scene.scn");
         BodyInstance* body = BodyInstance::Create(mesh);
         ASSERT_NE(body, nullptr);
         ASSERT_GE(core.GetWorld()->AddInstance(body), 0);
-        core.StartUp("scene.scn");
         for (int frame = 0; frame < 2; ++frame) {
             clear();
             now += 16;

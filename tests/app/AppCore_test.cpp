@@ -2,9 +2,10 @@
 #include "app/AppCore.h"
 
 #include "app/gui/Kestrova.h"
-#include "core/scene/GestureHooks.h"
 #include "core/engine/RenderView.h"
+#include "core/scene/GestureHooks.h"
 #include "platform/os/Clock.h"
+#include "tests/app/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,9 @@ class AppCoreTest : public ::testing::Test {
         OsSetClock(nullptr);
     }
     uint32_t now = 50000;
+    // StartUp counts the scene as loaded only when its description opens.
+    scene_fixture::ScratchFolder folder;
+    const std::string scenePath = folder.Write("scene.scn", scene_fixture::Scene(""));
     AppCore core;
 };
 
@@ -56,8 +60,8 @@ TEST_F(AppCoreTest, StartCaptureBuildsThePrefix) {
 }
 
 TEST_F(AppCoreTest, BusyBracketDoesNotNest) {
-    ASSERT_TRUE(core.Init("scene.scn"));
-    core.StartUp("scene.scn");
+    ASSERT_TRUE(core.Init(scenePath.c_str()));
+    core.StartUp(scenePath.c_str());
     auto* cursor = new Kestrova(core.GetSceneRoot());
     core.BeginBusy(false);
     EXPECT_TRUE(cursor->IsBusy());
@@ -70,12 +74,12 @@ TEST_F(AppCoreTest, BusyBracketDoesNotNest) {
 }
 
 TEST_F(AppCoreTest, BusyBeforeTheSceneLoadsOnlyCounts) {
-    ASSERT_TRUE(core.Init("scene.scn"));
+    ASSERT_TRUE(core.Init(scenePath.c_str()));
     core.BeginBusy(true);
     EXPECT_EQ(core.BusyCount(), 1);
     core.EndBusy(); // no scene root yet: the count stays
     EXPECT_EQ(core.BusyCount(), 1);
-    core.StartUp("scene.scn");
+    core.StartUp(scenePath.c_str());
     auto* cursor = new Kestrova(core.GetSceneRoot());
     core.BeginBusy(false); // still busy: changes nothing
     EXPECT_FALSE(cursor->IsBusy());
@@ -84,13 +88,13 @@ TEST_F(AppCoreTest, BusyBeforeTheSceneLoadsOnlyCounts) {
 }
 
 TEST_F(AppCoreTest, TicksReachControllersOnlyOnceTheSceneHasLoaded) {
-    ASSERT_TRUE(core.Init("scene.scn"));
+    ASSERT_TRUE(core.Init(scenePath.c_str()));
     auto* counter = new Counter(nullptr);
     core.Tick(); // the scene is not loaded: nothing is dispatched
     EXPECT_EQ(counter->updates, 0);
     delete counter;
 
-    core.StartUp("scene.scn");
+    core.StartUp(scenePath.c_str());
     counter = new Counter(core.GetSceneRoot());
     now += 16;
     core.Tick();
@@ -103,8 +107,8 @@ TEST_F(AppCoreTest, TicksReachControllersOnlyOnceTheSceneHasLoaded) {
 }
 
 TEST_F(AppCoreTest, ShutdownTwiceDoesNothingTheSecondTime) {
-    ASSERT_TRUE(core.Init("scene.scn"));
-    core.StartUp("scene.scn");
+    ASSERT_TRUE(core.Init(scenePath.c_str()));
+    core.StartUp(scenePath.c_str());
     new Counter(core.GetSceneRoot());
     core.Shutdown();
     EXPECT_FALSE(core.IsInitialised());
@@ -112,7 +116,7 @@ TEST_F(AppCoreTest, ShutdownTwiceDoesNothingTheSecondTime) {
     EXPECT_EQ(core.GetView(), nullptr);
     EXPECT_EQ(core.GetSceneRoot()->ChildCount(), 0);
     core.Shutdown();
-    EXPECT_TRUE(core.Init("scene.scn")); // a shut-down core is never initialised again
+    EXPECT_TRUE(core.Init(scenePath.c_str())); // a shut-down core is never initialised again
     EXPECT_FALSE(core.IsInitialised());
 }
 
@@ -121,7 +125,7 @@ TEST_F(AppCoreTest, ShutdownTwiceDoesNothingTheSecondTime) {
 namespace {
 
 TEST_F(AppCoreTest, GesturePlaybackReachesTheFrameCapture) {
-    ASSERT_TRUE(core.Init("scene.scn"));
+    ASSERT_TRUE(core.Init(scenePath.c_str()));
     core.captureFolder = "C:\\cap\\";
     core.captureRate = 0.25f;
     const GestureCaptureHooks& hooks = GetGestureCaptureHooks();

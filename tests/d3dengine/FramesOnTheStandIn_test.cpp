@@ -17,8 +17,8 @@
 
 namespace {
 
-// The colour in the middle of what the window shows.
-uint32_t Shown(OsWindow& window) {
+// The colour at (x, y) of what the window shows; the middle by default.
+uint32_t Shown(OsWindow& window, int x = -1, int y = -1) {
     SDL_Renderer* renderer = SDL_GetRenderer(window.Native());
     if (renderer == nullptr) {
         ADD_FAILURE() << "nothing was presented in the window";
@@ -31,16 +31,27 @@ uint32_t Shown(OsWindow& window) {
     EXPECT_EQ(
         SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4), 0)
         << SDL_GetError();
-    return pixels[(h / 2) * w + w / 2] & 0xFFFFFF;
+    x = x < 0 ? w / 2 : x;
+    y = y < 0 ? h / 2 : y;
+    return pixels[y * w + x] & 0xFFFFFF;
 }
 
-TEST(FramesOnTheStandIn, EveryFrameIsClearedAndPresentedInTheWindow) {
-    InitMathTables(); // the view reads the camera angle tables
+// The view reads the camera angle tables.
+class FramesOnTheStandIn : public ::testing::Test {
+  protected:
+    void SetUp() override { InitMathTables(); }
+};
+
+TEST_F(FramesOnTheStandIn, EveryFrameIsClearedAndPresentedInTheWindow) {
     std::string error;
-    std::unique_ptr<OsWindow> window = OsWindow::Create("frames", 0, 0, 0, 640, 480, error);
+    // Away from the desktop's corner, so that a frame shown at the wrong place shows.
+    std::unique_ptr<OsWindow> window = OsWindow::Create("frames", 0, 100, 80, 640, 480, error);
     ASSERT_NE(window, nullptr) << error;
     window->Show(SW_SHOW);
     DeviceSettings settings;
+    const OsPoint origin = window->ClientToScreen(OsPoint{0, 0});
+    settings.clientOriginX = origin.x;
+    settings.clientOriginY = origin.y;
     RenderView view;
     ASSERT_TRUE(view.Init(window.get(), &settings, false, false, ""));
     KVXdriver* driver = ActiveRenderDevice->Driver();
@@ -57,6 +68,38 @@ TEST(FramesOnTheStandIn, EveryFrameIsClearedAndPresentedInTheWindow) {
         view.BeginFrame();
         view.EndFrame(nullptr);
         EXPECT_EQ(Shown(*window), f.shown);
+        EXPECT_EQ(Shown(*window, 0, 0), f.shown);
+        EXPECT_EQ(Shown(*window, 639, 479), f.shown);
+    }
+    // The window moved: the frames follow it.
+    window->SetOuterRect(30, 20, 640, 480);
+    const OsPoint moved = window->ClientToScreen(OsPoint{0, 0});
+    view.Move(moved.x, moved.y);
+    driver->KVXbackColor(0, 1, 0, 0);
+    view.BeginFrame();
+    view.EndFrame(nullptr);
+    EXPECT_EQ(Shown(*window, 639, 479), 0xFF0000u);
+}
+
+TEST_F(FramesOnTheStandIn, FullScreenFlipsTheChainIntoTheDesktopWindow) {
+    std::string error;
+    std::unique_ptr<OsWindow> window = OsWindow::Create("frames", 0, 0, 0, 320, 240, error);
+    ASSERT_NE(window, nullptr) << error;
+    window->Show(SW_SHOW);
+    DeviceSettings settings;
+    RenderView view;
+    ASSERT_TRUE(view.Init(window.get(), &settings, false, true, ""));
+    KVXdriver* driver = ActiveRenderDevice->Driver();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->KVXgetScreenMode(), KVX_SCREEN_FULL);
+    int width = 0;
+    driver->KVXgetParam(KVX_PARAM_WIDTH, 0, &width);
+    EXPECT_EQ(width, 640);
+    for (float red : {1.0f, 0.0f}) {
+        driver->KVXbackColor(0, red, 0, 1.0f - red);
+        view.BeginFrame();
+        view.EndFrame(nullptr);
+        EXPECT_EQ(Shown(*window), red > 0 ? 0xFF0000u : 0x0000FFu);
     }
 }
 

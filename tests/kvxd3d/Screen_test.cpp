@@ -165,8 +165,10 @@ TEST_F(ScreenTest, AReopeningKeepsClipFractionsStatesAndHandles) {
 TEST_F(ScreenTest, FlipPresentsAtTheRenderingOriginAndRestoresLostSurfaces) {
     fake.adapters[0].monitor = reinterpret_cast<DDMonitor>(0x1);
     fake.adapters[0].monitorRect = {100, 50, 1124, 818};
-    OpenWindowed(320, 240);
+    Init();
+    // The host places the rendering area before it opens the screen.
     EXPECT_EQ(driver->KVXwindowOrigin(130, 70), 1);
+    ASSERT_EQ(driver->KVXopenScreen(320, 240, 16, 0, KVX_SCREEN_WINDOWED), 1);
     int originX = 0;
     driver->KVXgetParam(KVX_PARAM_WINDOW_X, 0, &originX);
     EXPECT_EQ(originX, 30);

@@ -1,0 +1,44 @@
+// The built-in list of standing controllers. To add one, give its line a maker (and, when it
+// needs them, the ready and start steps) defined beside the controller; the order of the lines
+// is the order of creation.
+#include "app/StandingControllers.h"
+
+#include "avatar/OrvMak.h"
+
+namespace {
+
+StandingSetup BuiltInSetup() {
+    StandingSetup setup;
+    setup.controllers = {
+        // The screenshot grabber.
+        {"ScreenGrabber", nullptr, nullptr, nullptr},
+        // The camera controller.
+        {"CAMAK", nullptr, nullptr, nullptr},
+        // The 3D cursor: activated and reset once made.
+        {"Kestrova", nullptr, nullptr, nullptr},
+        // The GUI controller: builds the in-scene GUI; starts the browser at "Collections".
+        {"Explo", nullptr, nullptr, nullptr},
+        // The intro screen: activated at the end of start-up.
+        {"Intro", nullptr, nullptr, nullptr},
+        // The bank picker, only with its section.
+        {"BankPicker", nullptr, nullptr, nullptr},
+        // The avatar builder, only with its section.
+        {"OrvMak", &MakeAvatarBuilder, nullptr, nullptr},
+    };
+    // The avatar document commands.
+    setup.loadAvatar = nullptr;
+    return setup;
+}
+
+const StandingSetup* testSetup = nullptr;
+
+} // namespace
+
+const StandingSetup& GetStandingSetup() {
+    static const StandingSetup builtIn = BuiltInSetup();
+    return testSetup ? *testSetup : builtIn;
+}
+
+void SetStandingSetupForTests(const StandingSetup* setup) {
+    testSetup = setup;
+}

@@ -1,0 +1,111 @@
+// The real editor binary, headless on the default data folder, drawing through the Direct3D
+// driver: the scene loads with every file it names, and the editor shuts down cleanly through
+// its end screen.
+#include "platform/os/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DefaultRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zorvel-default-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+        const std::string data = fs::canonical(fs::path(ZORVEL_BIN_DIR) / ".." / "run" / "Data");
+        std::ofstream(folder + "/orvistan.ini")
+            << "[Orvistan]\r\nDataPath=" << OsToSystemPath(data) << "\r\nDataFile=Orvi.scn\r\n";
+        // The editor looks for its drivers beside the image library: a bin folder of its own.
+        fs::create_directory(folder + "/bin");
+        for (const auto& [from, name] : {std::pair<std::string, std::string>{
+                                             std::string(ZORVEL_BIN_DIR) + "/Zorvel", "Zorvel"},
+                                         {std::string(ZORVEL_BIN_DIR) + "/Pxm.so", "Pxm.so"},
+                                         {std::string(ZORVEL_BIN_DIR) + "/KVXd3d.so", "KVXd3d.so"},
+                                         {std::string(ZORVEL_BIN_DIR) + "/ddraw.so", "ddraw.so"}}) {
+            fs::copy_file(from, folder + "/bin/" + name);
+        }
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    pid_t Start() const {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(folder.c_str()) != 0) {
+                ::_exit(100);
+            }
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+            if (!std::freopen((folder + "/stderr.txt").c_str(), "w", stderr)) {
+                ::_exit(101);
+            }
+            const std::string binary = folder + "/bin/Zorvel";
+            ::execl(binary.c_str(), "Zorvel", static_cast<char*>(nullptr));
+            ::_exit(102);
+        }
+        return pid;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(folder + "/" + name);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Waits until the file holds text, or the time is up; the file's text.
+    std::string WaitForText(const std::string& name, const std::string& text,
+                            std::chrono::seconds timeout) const {
+        const auto until = std::chrono::steady_clock::now() + timeout;
+        std::string content = Read(name);
+        while (content.find(text) == std::string::npos &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            content = Read(name);
+        }
+        return content;
+    }
+    static int WaitFor(pid_t pid, std::chrono::seconds timeout) {
+        const auto until = std::chrono::steady_clock::now() + timeout;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < until) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+
+    std::string folder;
+};
+
+TEST_F(DefaultRun, LoadsTheDefaultSceneWithoutAMissAndEndsThroughTheEndScreen) {
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    const std::string log = WaitForText("KVXLog.txt", "objects", std::chrono::seconds(20));
+    EXPECT_NE(log.find("Orvi.scn: 7 objects, 0 misses"), std::string::npos)
+        << log << Read("stderr.txt");
+    ::kill(pid, SIGTERM);
+    // The end screen stays up to ten seconds when no key is pressed.
+    const int status = WaitFor(pid, std::chrono::seconds(30));
+    ASSERT_NE(status, -1) << "still running";
+    ASSERT_TRUE(WIFEXITED(status)) << Read("stderr.txt");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Read("stderr.txt");
+}
+
+} // namespace

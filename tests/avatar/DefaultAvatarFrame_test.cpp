@@ -1,0 +1,173 @@
+// The editor itself, headless on the default data folder and drawing through the Direct3D
+// driver: a captured frame shows the avatar standing on its podium, and holding the right
+// arrow key turns it, which a second frame shows.
+#include "app/EditorApp.h"
+#include "avatar/OrvMak.h"
+#include "core/scene/BodyInstance.h"
+#include "core/scene/World.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Input.h"
+#include "platform/os/Paths.h"
+#include "platform/os/VirtualKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 32-bit TGA as the screenshot writer leaves it, read into 0xRRGGBB texels, top row first.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> texels;
+
+    bool Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+        if (bytes.size() < 18 || bytes[2] != 2 || bytes[16] != 32) {
+            return false;
+        }
+        width = bytes[12] | bytes[13] << 8;
+        height = bytes[14] | bytes[15] << 8;
+        const bool topFirst = (bytes[17] & 0x20) != 0;
+        const size_t start = 18 + bytes[0];
+        if (bytes.size() < start + static_cast<size_t>(width) * height * 4) {
+            return false;
+        }
+        texels.resize(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            const int row = topFirst ? y : height - 1 - y;
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* p = &bytes[start + (static_cast<size_t>(row) * width + x) * 4];
+                texels[static_cast<size_t>(y) * width + x] = p[2] << 16 | p[1] << 8 | p[0];
+            }
+        }
+        return true;
+    }
+    uint32_t At(int x, int y) const { return texels[static_cast<size_t>(y) * width + x]; }
+};
+
+int Red(uint32_t c) {
+    return static_cast<int>(c >> 16 & 0xFF);
+}
+int Blue(uint32_t c) {
+    return static_cast<int>(c & 0xFF);
+}
+
+class DefaultAvatarFrame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zorvel-avatar-frame-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+        const fs::path data = fs::path(ZORVEL_BIN_DIR) / ".." / "run" / "Data";
+        ASSERT_TRUE(fs::exists(data / "Orvi.scn")) << "the default data folder is built";
+        std::ofstream(folder + "/orvistan.ini")
+            << "[Orvistan]\r\nDataPath=" << OsToSystemPath(fs::canonical(data).string())
+            << "\\\r\nDataFile=Orvi.scn\r\n";
+        previousFolder = fs::current_path();
+        fs::current_path(folder);
+        if (const char* config = std::getenv("XDG_CONFIG_HOME")) {
+            previousConfig = config;
+        }
+        ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        OsSetClock([this] { return now; });
+    }
+    void TearDown() override {
+        OsResetKeyState();
+        OsSetClock(nullptr);
+        if (previousConfig.empty()) {
+            ::unsetenv("XDG_CONFIG_HOME");
+        } else {
+            ::setenv("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
+        }
+        fs::current_path(previousFolder);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    // Ticks as many 16 ms frames.
+    void Run(CEditorApp& app, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            now += 16;
+            app.OnIdle(0);
+        }
+    }
+    // The next frame, captured and read back.
+    Frame Capture(CEditorApp& app, const char* name) {
+        app.core.captureFolder = OsToSystemPath(folder) + "\\";
+        app.core.StartCapture(1, name);
+        Run(app, 1);
+        Frame frame;
+        EXPECT_TRUE(frame.Read(folder + "/" + name + "000.tga")) << name;
+        return frame;
+    }
+
+    std::string folder;
+    fs::path previousFolder;
+    std::string previousConfig;
+    uint32_t now = 1000;
+};
+
+TEST_F(DefaultAvatarFrame, ShowsTheAvatarOnItsPodiumAndTheRightArrowTurnsIt) {
+    CEditorApp app;
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_NE(app.core.GetSceneRoot()->FindChild("OrvMak"), nullptr);
+    Run(app, 40); // the podium has turned the avatar toward the camera
+    const Frame before = Capture(app, "before");
+    ASSERT_EQ(before.width, 640);
+
+    // The same view without the avatar: what differs is the avatar, above the podium's middle
+    // (the camera looks down +z at the podium 300 ahead), its feet on the podium's top.
+    SceneRoot* root = app.core.GetSceneRoot();
+    BodyInstance* avatar = static_cast<OrvMak*>(root->FindChild("OrvMak"))->AvatarBody();
+    World* world = app.core.GetWorld();
+    world->Hide(avatar);
+    const Frame empty = Capture(app, "empty");
+    world->Show(avatar);
+    int covered = 0;
+    int lowest = -1;
+    // NOTE: only the middle of the view is compared: the scene's other objects may move.
+    for (int y = 0; y < before.height; ++y) {
+        for (int x = 200; x < 440; ++x) {
+            if (before.At(x, y) != empty.At(x, y)) {
+                EXPECT_TRUE(x > 270 && x < 370) << x << "," << y;
+                ++covered;
+                lowest = y;
+            }
+        }
+    }
+    EXPECT_GT(covered, 3000);
+    EXPECT_GT(lowest, 300);
+    EXPECT_LT(lowest, 335);
+    const uint32_t top = before.At(320, 175); // the blue top it wears
+    EXPECT_GT(Blue(top), Red(top)) << std::hex << top;
+
+    OsSetKeyState(VK_RIGHT, true);
+    Run(app, 40);
+    OsSetKeyState(VK_RIGHT, false);
+    const Frame after = Capture(app, "after");
+    ASSERT_EQ(after.width, before.width);
+    int changed = 0;
+    for (int y = 100; y < 330; ++y) {
+        for (int x = 230; x < 410; ++x) {
+            changed += before.At(x, y) != after.At(x, y);
+        }
+    }
+    EXPECT_GT(changed, 500);
+
+    app.core.endScreenName.Empty(); // no wait on the end screen
+    app.ExitInstance();
+}
+
+} // namespace
