@@ -87,7 +87,11 @@ void TextureEngine::MakeTexture(int index) {
         return;
     }
     preview->CopyFrom(*avatar);
-    preview->MakeTextureUnique();
+    // NOTE: a material that is not textured keeps sharing its texture through the copy; the
+    // preview would then paint the avatar's own texture, so it goes without one.
+    if (!preview->MakeTextureUnique() || preview->texture == avatar->texture) {
+        preview->SetTexture(nullptr);
+    }
     preview->flags |= TEXTURE_PREVIEW_FLAGS;
     if (preview->texture && ActiveDriver) {
         ActiveDriver->KVXtexColorKey(preview->texture->deviceHandle, MATERIAL_KEY_COLOUR);

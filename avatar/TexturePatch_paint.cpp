@@ -62,7 +62,8 @@ bool TexturePatch::SampleAlpha(int index, float u, float v) const {
     const float w = static_cast<float>(image.Width);
     const float wh = static_cast<float>(image.Width) * static_cast<float>(image.Height);
     const float at = w * u + wh * v;
-    if (!(at >= 0.0f) || at >= wh) {
+    // NOTE: compared as an integer too, since wh may round up past the pixel count.
+    if (!(at >= 0.0f) || at >= wh || static_cast<size_t>(at) >= image.PixelCount()) {
         return false;
     }
     return image.PlaneA[static_cast<size_t>(at)] != 0;

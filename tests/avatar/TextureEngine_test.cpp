@@ -123,15 +123,24 @@ TEST_F(TextureEngineTest, EachTextureGetsAKeyedPreviewMaterialOfItsOwn) {
     const int face = AddMaterial("Face", 4, {4, 5, 6, 255});
     ASSERT_GE(skin, 0);
     ASSERT_GE(face, 0);
+    // A material whose texture is attached but not in use must not lend it to its preview.
+    const int plain = AddMaterial("Plain", 4, {7, 8, 9, 255});
+    ASSERT_GE(plain, 0);
+    MaterialRecord* plainRecord = GlobalMaterials.Get(plain);
+    plainRecord->flags &= ~MATERIAL_TEXTURED;
     Calls();
-    ASSERT_TRUE(List("1,skin\n2,FACE\n3,Nothing\n"));
+    ASSERT_TRUE(List("1,skin\n2,FACE\n3,Nothing\n4,Plain\n"));
     const std::vector<std::string> calls = Calls();
 
-    EXPECT_EQ(std::vector<int>({skin, face, -1}), engine->materials);
+    EXPECT_EQ(std::vector<int>({skin, face, -1, plain}), engine->materials);
+    const MaterialRecord* plainPreview = GlobalMaterials.Get(engine->previewMaterials[3]);
+    ASSERT_NE(nullptr, plainPreview);
+    EXPECT_EQ(nullptr, plainPreview->texture);
+    EXPECT_EQ(1, plainRecord->texture->referenceCount);
     EXPECT_EQ(8, engine->images[0]->Width);
     EXPECT_EQ(4, engine->images[1]->Height);
     EXPECT_EQ(0, engine->images[2]->Width);
-    ASSERT_EQ(3u, engine->previewMaterials.size());
+    ASSERT_EQ(4u, engine->previewMaterials.size());
     EXPECT_EQ(-1, engine->previewMaterials[2]);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
