@@ -1,15 +1,8 @@
 // The default data folder's avatar starts with its layer files loaded in Level order.
-#include "app/AppCore.h"
-#include "app/StartScreen.h"
+#include "DefaultData.h"
 #include "avatar/FileMan.h"
 #include "avatar/ModelAssembler.h"
-#include "avatar/OrvMak.h"
 #include "avatar/SapDocument.h"
-#include "core/MathTables.h"
-#include "core/SectionFile.h"
-#include "core/scene/SceneRoot.h"
-#include "core/scene/World.h"
-#include "platform/os/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +11,10 @@
 namespace {
 
 TEST(DefaultLayers, TheAvatarStartsWithItsSkinTunicAndHat) {
-    ASSERT_TRUE(InitMathTables());
-    const std::string data = OsToSystemPath(std::string(ZORVEL_BIN_DIR) + "/../run/Data/");
-    const std::string scenePath = data + "Orvi.scn";
-    ASSERT_TRUE(OsFileExists(scenePath)) << "the default data folder is built with the editor";
-    AppCore core;
-    World world;
-    QRN_File scene(&core.errorLog);
-    ASSERT_TRUE(core.LoadScene(scenePath.c_str(), &world, &scene));
-    FreeStartScreen();
-    QRN_ProgressHook = nullptr;
-
-    SceneRoot root;
-    ASSERT_EQ(OrvMak::Create(&root, &world, &scene), 1);
-    auto* builder = static_cast<OrvMak*>(root.FindChild(ORVMAK_NAME));
+    DefaultData started;
+    ASSERT_NO_FATAL_FAILURE(started.Start());
+    OrvMak* builder = started.builder;
+    const std::string data = DefaultData::Folder();
     FileMan* files = builder->FileManager();
     ASSERT_NE(files, nullptr);
     const std::vector<SapDocument*> layers = files->Layers();
@@ -54,7 +37,6 @@ TEST(DefaultLayers, TheAvatarStartsWithItsSkinTunicAndHat) {
     ASSERT_NE(hat, nullptr);
     EXPECT_EQ(hat->path, data + "Collections\\chapeau_av.3DS");
     EXPECT_TRUE(OsFileExists(hat->path));
-    root.DeleteAll();
 }
 
 } // namespace
