@@ -8,7 +8,7 @@ LayerMenuHooks& Hooks() {
     return hooks;
 }
 
-int32_t widgetCounter = 0;
+uint32_t widgetCounter = 0; // unsigned, so that wrapping round is defined
 
 } // namespace
 
@@ -21,5 +21,5 @@ const LayerMenuHooks& GetLayerMenuHooks() {
 }
 
 int32_t NextLayerWidgetId() {
-    return ++widgetCounter;
+    return static_cast<int32_t>(++widgetCounter);
 }

@@ -74,6 +74,7 @@ TEST_F(LayerTest, ALayerOfTheSameLevelReplacesTheOlderWithItsEntryAndElements) {
     EXPECT_EQ(old->tint[0], 255);
     EXPECT_EQ(assembler.WornOrder(), std::vector<int>{layer->elementSlots[0]});
     EXPECT_EQ(assembler.ElementAt(layer->elementSlots[0])->path, Sys("trousers.3DS"));
+    EXPECT_EQ(assembler.RebuildFlag(), 1); // purging is on again after the load
 }
 
 TEST_F(LayerTest, AFileThatCannotBeOpenedIsReportedAndChangesNothing) {
