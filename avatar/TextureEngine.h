@@ -46,7 +46,7 @@ class TextureEngine {
     // The build transaction: Build once per shown patch in ascending Level between the two.
     // Misordered calls show a warning and leave the transaction as it was.
     void BeginBuild();
-    void Build(const TexturePatch* patch);
+    virtual void Build(const TexturePatch* patch);
     // Uploads each repainted image to its material's texture.
     void EndBuild();
     // Paints the patch at once into every texture it paints, outside a transaction, and marks

@@ -3,6 +3,9 @@
 
 #include "core/scene/SceneController.h"
 
+#include <string>
+
+class QRN_File;
 struct Deformation;
 struct EngineObject;
 
@@ -20,4 +23,14 @@ class TulkaManager : public SceneController {
     void ApplyAll(EngineObject*) {}
     // The first preset of slot 0, or null.
     Deformation* FirstDeformation() const { return nullptr; }
+
+    void BuildMenu() {}
+    void SetEnabled(int, bool) {}
+    bool FreeSlot(int index) { return index < 256; }
+    // True when the file has a "DEFORMATIONS" section (it is then selected).
+    bool HasSection(QRN_File* file);
+    // One preset block of a layer file; the placeholder reads none and returns -1.
+    int ReadBlocks(QRN_File*, const std::string&, EngineObject*, int, const std::string&) {
+        return -1;
+    }
 };
