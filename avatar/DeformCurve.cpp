@@ -2,6 +2,7 @@
 #include "avatar/DeformCurve.h"
 
 #include "avatar/SameWord.h"
+#include "avatar/TruncateFloat.h"
 #include "core/SectionFile.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ void DeformCurve::SampleLinear() {
     int j = 0;
     for (int k = 0; k + 1 < pointCount; ++k) {
         // Clamped so that points past x = 1 cannot run off the table.
-        const int end = std::min(static_cast<int>(samples * points[k + 1].x), n);
+        const int end = TruncateFloat(samples * points[k + 1].x, INT32_MIN, n);
         if (j >= end) {
             continue;
         }

@@ -2,6 +2,7 @@
 #include "avatar/Deformation.h"
 
 #include "avatar/SameWord.h"
+#include "avatar/TruncateFloat.h"
 #include "core/scene/EngineObject.h"
 
 #include <algorithm>
@@ -17,8 +18,9 @@ Deformation::Deformation() {
 }
 
 void Deformation::RebuildRotation() {
-    frame.SetFromAngles(static_cast<int32_t>(rotation[0]), static_cast<int32_t>(rotation[1]),
-                        static_cast<int32_t>(rotation[2]));
+    // Any integer is an angle (the table wraps it); only the conversion itself must be safe.
+    auto steps = [](float angle) { return TruncateFloat(angle, INT32_MIN, INT32_MAX); };
+    frame.SetFromAngles(steps(rotation[0]), steps(rotation[1]), steps(rotation[2]));
 }
 
 void Deformation::UpdateGains() {

@@ -2,6 +2,7 @@
 // stretched along the axis by the sampled curves, and come back; pivots below members follow.
 #include "avatar/Deformation.h"
 
+#include "avatar/TruncateFloat.h"
 #include "core/MessageBoxes.h"
 #include "core/scene/EngineObject.h"
 
@@ -94,9 +95,7 @@ void Deformation::DeformVertex(Vector3& v) const {
         return;
     }
     const float t = (v.z - lengthStart) * indexScale;
-    int i = static_cast<int>(t);
-    const int last = DEFORM_CURVE_SAMPLES - 1;
-    i = i < 0 ? 0 : (i > last ? last : i);
+    const int i = TruncateFloat(t, 0, DEFORM_CURVE_SAMPLES - 1);
     const float f = t - static_cast<float>(i);
     auto profile = [i, f](const DeformCurve& c) {
         const float* a = c.scaledTable;
