@@ -18,7 +18,7 @@ class KeyFramer;
 class QRN_File;
 class TulkaManager;
 class World;
-struct Deformation;
+class Deformation;
 struct EngineObject;
 
 constexpr const char* ORVMAK_NAME = "OrvMak";

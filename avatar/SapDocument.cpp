@@ -117,14 +117,14 @@ void SapDocument::ReadElements(QRN_File* source) {
 void SapDocument::ReadPresets(QRN_File* source) {
     FileMan* files = FileMan::Current();
     TulkaManager* presets = files ? files->presetManager : nullptr;
-    if (!presets || !presets->HasSection(source)) {
+    if (!presets || !presets->HasSection(*source)) {
         return;
     }
     EngineObject* mesh = files->modelAssembler ? files->modelAssembler->MergedMesh() : nullptr;
     const int32_t menu = files->FindLevel(level);
     int kept = 0;
     for (;;) {
-        const int slot = presets->ReadBlocks(source, Folder(), mesh, menu, name);
+        const int slot = presets->ReadBlocks(*source, Folder(), mesh, menu, name);
         if (slot < 0) {
             break;
         }
