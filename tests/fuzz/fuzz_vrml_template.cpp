@@ -1,7 +1,7 @@
 // Fuzzes the export-template interpreter on plain and gzip templates. The first byte chooses
-// the path: odd, the rest is gzip-compressed before it is run; even, it is run as it is.
-// Everything happens in one private folder that is the working folder, so the files a
-// template includes by a relative name are the fuzzer's own.
+// the path: odd, the rest is gzip-compressed before it is run; even, it is run as it is. The
+// template and a small save file to include go to one private folder that is emptied after
+// each input and removed at exit; the output goes nowhere.
 #include "anim/vrml/TemplateExporter.h"
 
 #include <cstdint>
@@ -19,7 +19,7 @@ class FuzzFolder {
   public:
     FuzzFolder() {
         char pattern[] = "/tmp/zorvel-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern) || ::chdir(pattern) != 0) {
+        if (!::mkdtemp(pattern)) {
             std::abort();
         }
         path = pattern;
@@ -27,9 +27,7 @@ class FuzzFolder {
     }
     ~FuzzFolder() {
         Empty();
-        if (::chdir("/") == 0) {
-            ::rmdir(path.c_str());
-        }
+        ::rmdir(path.c_str());
     }
 
     void Empty() const {
@@ -75,7 +73,8 @@ size_t Count(const std::string& text, const char* word) {
 
 // Loops may run MAXLOOPS passes each, nested: a template can ask for more work than any run
 // can finish, which is no fault. Inputs that could are left out, as are included files named
-// by a path, which could name a device that never ends.
+// by a path, which could name a device that never ends. The one file a template may include
+// is the save file, by the name "SAVE" that the harness puts in front of the folder.
 bool Bounded(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (Count(text, "REPEAT") + Count(text, "WHILE") > 2 || text.find("MAX") != std::string::npos) {
@@ -93,13 +92,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     static const char embedded[] = "[TYPE]\r\nSAVE\r\n[Layers]\r\nSkin,3\r\n";
-    WriteFile("save", reinterpret_cast<const uint8_t*>(embedded), sizeof embedded - 1, false);
-    if (WriteFile("template", data + 1, size - 1, (data[0] & 1) != 0)) {
+    const std::string save = folder.path + "/save";
+    const std::string path = folder.path + "/template";
+    WriteFile(save, reinterpret_cast<const uint8_t*>(embedded), sizeof embedded - 1, false);
+    std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    for (size_t at = text.find("\"SAVE\""); at != std::string::npos;
+         at = text.find("\"SAVE\"", at + save.size() + 2)) {
+        text.replace(at + 1, 4, save);
+    }
+    if (WriteFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                  (data[0] & 1) != 0)) {
         VrmlTemplateExporter exporter;
         if (!exporter.CreateOutput("/dev/null")) {
             std::abort();
         }
-        exporter.ProcessTemplate("template");
+        exporter.ProcessTemplate(path);
         exporter.CloseOutput();
         if (exporter.OpenTag().empty() || exporter.CloseTag().empty()) {
             std::abort();
