@@ -3,6 +3,7 @@
 // computes with ten variables, tests, loops and sets up the post-processing of the output.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -52,7 +53,10 @@ class VrmlTemplateExporter {
     const std::string& FallbackFolder() const { return fallbackFolder; }
     int GzipFlags() const { return gzipFlags; }
 
-    int32_t Variable(int index) const { return vars[index]; }
+    int32_t Variable(int index) const {
+        assert(index >= 0 && index < TEMPLATE_VARIABLES);
+        return vars[index];
+    }
     int32_t MaxLoops() const { return maxLoops; }
     const std::string& OpenTag() const { return openTag; }
     const std::string& CloseTag() const { return closeTag; }
