@@ -1,7 +1,16 @@
-// Placeholder for the model assembler until it is built: the base mesh alone, wearing nothing.
+// Placeholder for the model assembler until it is built: the base mesh alone; elements booked only.
 #include "avatar/ModelAssembler.h"
 
 #include "core/scene/EngineObject.h"
+
+#include <algorithm>
+#include <strings.h>
+
+namespace {
+
+constexpr int ELEMENT_SLOTS = 500; // slot 0 is the base body
+
+} // namespace
 
 ModelAssembler::~ModelAssembler() {
     FreeEngineObject(merged);
@@ -52,4 +61,64 @@ EngineObject* ModelAssembler::SetBaseMesh(EngineObject* mesh, float newScale) {
 EngineObject* ModelAssembler::RebuildAll() {
     changed = 1;
     return merged;
+}
+
+int ModelAssembler::WearElement(const std::string& path) {
+    if (path.empty()) {
+        return -1;
+    }
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (::strcasecmp(elements[i].path.c_str(), path.c_str()) == 0) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    if (static_cast<int>(elements.size()) + 1 >= ELEMENT_SLOTS) {
+        return -1;
+    }
+    elements.push_back(Element{path, std::string(), {255, 255, 255}});
+    return static_cast<int>(elements.size());
+}
+
+const ModelAssembler::Element* ModelAssembler::ElementAt(int slot) const {
+    if (slot < 1 || slot > static_cast<int>(elements.size())) {
+        return nullptr;
+    }
+    return &elements[static_cast<size_t>(slot) - 1];
+}
+
+EngineObject* ModelAssembler::PutOn(int slot) {
+    MoveToTop(slot);
+    return RebuildAll();
+}
+
+bool ModelAssembler::IsElementActive(int slot) const {
+    return ElementAt(slot) &&
+           std::find(wornOrder.begin(), wornOrder.end(), slot) != wornOrder.end();
+}
+
+void ModelAssembler::MoveToTop(int slot) {
+    if (!ElementAt(slot) || static_cast<int>(wornOrder.size()) >= ELEMENT_SLOTS) {
+        return;
+    }
+    RemoveFromOrder(slot);
+    wornOrder.push_back(slot);
+}
+
+void ModelAssembler::RemoveFromOrder(int slot) {
+    wornOrder.erase(std::remove(wornOrder.begin(), wornOrder.end(), slot), wornOrder.end());
+}
+
+void ModelAssembler::SetElementTexture(int slot, const std::string& patchName) {
+    if (ElementAt(slot)) {
+        elements[static_cast<size_t>(slot) - 1].patchName = patchName;
+    }
+}
+
+void ModelAssembler::SetElementColour(int slot, uint8_t red, uint8_t green, uint8_t blue) {
+    if (ElementAt(slot)) {
+        uint8_t* tint = elements[static_cast<size_t>(slot) - 1].tint;
+        tint[0] = red;
+        tint[1] = green;
+        tint[2] = blue;
+    }
 }

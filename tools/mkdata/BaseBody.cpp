@@ -115,9 +115,10 @@ uint32_t SkinTexel(int x, int y) {
     return 0xFF000000u | (0xD8u + grain) << 16 | (0xAAu + grain) << 8 | (0x90u + grain);
 }
 
-// A plain top: blue with a lighter band across the middle.
+// A plain top: dark blue with a lighter band across the middle, both well darker than the
+// sky, so the body stands out against it.
 uint32_t TorsoTexel(int, int y) {
-    return (y > 24 && y < 40) ? 0xFF5A7FC0u : 0xFF34528Au;
+    return (y > 24 && y < 40) ? 0xFF46648Cu : 0xFF2E4A7Au;
 }
 
 // A face on the front of the head: eyes and a mouth on skin.

@@ -4,7 +4,8 @@
 // with the same code the data generator uses.
 //
 // Coordinates are given in the editor's axes (y up); Save exchanges y and z into 3D Studio's
-// z-up axes, which the importer exchanges back. Points are absolute (model) positions; a node's
+// z-up axes, which the importer exchanges back. Faces are given counter-clockwise seen from
+// their front, in the editor's axes. Points are absolute (model) positions; a node's
 // pivot is absolute too, and Save stores it relative to the parent's, as 3D Studio keys it.
 #pragma once
 
@@ -28,7 +29,9 @@ struct ModelMaterial {
     explicit ModelMaterial(std::string materialName) : name(std::move(materialName)) {}
 
     std::string name;
-    float ambient[3] = {0.2f, 0.2f, 0.2f};
+    // The engine colours smooth textured faces with the ambient colour: full, the texture shows
+    // as painted.
+    float ambient[3] = {1.0f, 1.0f, 1.0f};
     float diffuse[3] = {0.8f, 0.8f, 0.8f};
     float specular[3] = {1.0f, 1.0f, 1.0f};
     std::string textureFile; // empty: untextured
@@ -157,9 +160,12 @@ class Model3ds {
             const ModelFace& f = node.faces[i];
             Lib3dsFace& face = mesh->faceL[i];
             CopyName(face.material, f.material);
-            for (int k = 0; k < 3; ++k) {
-                face.points[k] = f.corner[k];
-            }
+            // Exchanging y and z mirrors the model, which turns its faces inside out: the
+            // corners go in the other order, so faces stay counter-clockwise seen from outside
+            // in 3D Studio's axes, as 3D Studio writes them (and the editor culls them).
+            face.points[0] = f.corner[0];
+            face.points[1] = f.corner[2];
+            face.points[2] = f.corner[1];
             face.flags =
                 LIB3DS_FACE_FLAG_VIS_AB | LIB3DS_FACE_FLAG_VIS_BC | LIB3DS_FACE_FLAG_VIS_AC;
             face.smoothing = f.smoothing;

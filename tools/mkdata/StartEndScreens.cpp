@@ -18,6 +18,7 @@ constexpr int SPRITE_FRAMES = 8;
 // Where the scene description puts the sprites ("Coord"); the band behind them is plain.
 constexpr int SPRITE_X = (SCREEN_WIDTH - SPRITE_SIZE) / 2;
 constexpr int SPRITE_Y = 352;
+static_assert(SPRITE_X == 288 && SPRITE_Y == 352, "Orvi.scn's Coord must match");
 constexpr int BAND_TOP = SPRITE_Y - 16;
 constexpr int BAND_BOTTOM = SPRITE_Y + SPRITE_SIZE + 16;
 constexpr uint32_t BAND_COLOUR = 0xFF1A2340;

@@ -73,4 +73,32 @@ TEST_F(BaseBodyTest, EveryFaceHasAMaterialWhoseTextureIsBesideTheBody) {
     lib3ds_file_free(file);
 }
 
+// 3D Studio winds front faces counter-clockwise in its own z-up axes; with y and z exchanged
+// they wind clockwise in the editor's, which is what the editor culls by. Every member is
+// convex, so each face must wind that way seen from outside its member.
+TEST_F(BaseBodyTest, EveryFaceWindsAsAFrontFaceSeenFromOutside) {
+    ObjectPtr body(Import3dsAccessory(OsToSystemPath(BASE_BODY)));
+    ASSERT_TRUE(body);
+    const EngineVertex* vertices = body->Vertices();
+    for (uint32_t n = 0; n < body->nodeCount; ++n) {
+        const EngineNode& node = body->Nodes()[n];
+        Vector3 centre(0, 0, 0);
+        for (uint32_t v = 0; v < node.vertexCount; ++v) {
+            centre += node.Vertices()[v].Position() * (1.0f / float(node.vertexCount));
+        }
+        for (uint32_t f = 0; f < node.faceCount; ++f) {
+            const EngineFace& face = node.Faces()[f];
+            const Vector3 a = vertices[face.corner[0].vertex].Position();
+            const Vector3 b = vertices[face.corner[1].vertex].Position();
+            const Vector3 c = vertices[face.corner[2].vertex].Position();
+            const Vector3 e1 = b - a, e2 = c - a;
+            const Vector3 normal(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z,
+                                 e1.x * e2.y - e1.y * e2.x);
+            const Vector3 outward = (a + b + c) * (1.0f / 3.0f) - centre;
+            EXPECT_LT(normal.x * outward.x + normal.y * outward.y + normal.z * outward.z, 0.0f)
+                << node.name << " face " << f;
+        }
+    }
+}
+
 } // namespace

@@ -59,7 +59,7 @@ TEST_F(Import3dsWeldTest, APointSharedBySiblingsMovesToTheirParent) {
     const EngineVertex& shared = nodes[0].Vertices()[0];
     EXPECT_FLOAT_EQ(shared.y, -1.0f); // (0, 9, 0) relative to the hips at (0, 10, 0)
     EXPECT_EQ(nodes[1].Faces()[0].corner[0].vertex, shared.index);
-    EXPECT_EQ(nodes[2].Faces()[0].corner[1].vertex, shared.index);
+    EXPECT_EQ(nodes[2].Faces()[0].corner[2].vertex, shared.index); // written as corner 1
 }
 
 TEST_F(Import3dsWeldTest, WithoutWeldingSiblingsKeepTheirOwnPoints) {

@@ -42,7 +42,12 @@ TEST_F(Import3dsMeshTest, NodesVerticesAndTextureCoordinatesComeInEngineAxes) {
     const EngineFace& face = legNode.Faces()[0];
     EXPECT_FLOAT_EQ(face.uv[0], 0.25f);
     EXPECT_FLOAT_EQ(face.uv[1], 0.25f); // v flipped
-    EXPECT_FLOAT_EQ(face.uv[5], 0.0f);
+    // The writer stores the corners in 3D Studio's winding: the model's third point second.
+    EXPECT_EQ(face.corner[1].vertex, legNode.Vertices()[2].index);
+    EXPECT_FLOAT_EQ(face.uv[2], 0.0f);
+    EXPECT_FLOAT_EQ(face.uv[3], 0.0f);
+    EXPECT_FLOAT_EQ(face.uv[4], 1.0f);
+    EXPECT_FLOAT_EQ(face.uv[5], 1.0f);
     EXPECT_EQ(face.node, 1);
     EXPECT_EQ(face.flags & 0x0A, ENGINE_FACE_BUILT);
     EXPECT_EQ(face.material, GlobalMaterials.Find("skin"));
@@ -155,6 +160,15 @@ TEST_F(Import3dsMeshTest, FilesThatCannotBeReadNameTheirStep) {
         ASSERT_EQ(boxes.size(), 1u) << c.file;
         EXPECT_EQ(boxes[0], SystemPath(c.file) + "\n" + c.message + "\n");
     }
+}
+
+TEST_F(Import3dsMeshTest, MoreNodesThanAFaceCanNameAreRefused) {
+    Model3ds model;
+    for (int i = 0; i <= int(ENGINE_MAX_NODES); ++i) {
+        model.AddDummy("joint" + std::to_string(i), -1, Vector3(float(i), 0, 0));
+    }
+    EXPECT_EQ(Import3dsObject(Save(model, "crowd.3ds"), false), nullptr);
+    EXPECT_TRUE(BoxShown("Import 3DS :error #4"));
 }
 
 TEST_F(Import3dsMeshTest, AccessoriesKeepModelCoordinates) {

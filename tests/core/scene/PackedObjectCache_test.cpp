@@ -63,7 +63,7 @@ TEST_F(PackedObjectCacheTest, ACacheBesideThe3dsFileIsUsedAndTheFileNeverOpened)
     EXPECT_FLOAT_EQ(object->Nodes()[1].pivot[1], -2.0f);
     const uint32_t shared = object->Nodes()[0].Vertices()[0].index;
     EXPECT_EQ(object->Nodes()[1].Faces()[0].corner[0].vertex, shared);
-    EXPECT_EQ(object->Nodes()[2].Faces()[0].corner[1].vertex, shared);
+    EXPECT_EQ(object->Nodes()[2].Faces()[0].corner[2].vertex, shared);
 }
 
 TEST_F(PackedObjectCacheTest, WithABadHeaderThe3dsFileIsReadInstead) {

@@ -69,7 +69,7 @@ class WorldTest : public ::testing::Test {
 
     void TearDown() override {
         world.reset();
-        SetWorldServices(WorldServices());
+        SetWorldServices(DefaultWorldServices());
         OsSetMessageBoxAnswerer(nullptr);
         OsSetClock(nullptr);
     }
