@@ -359,6 +359,9 @@ struct GlideApi {
     // Texture memory. Addresses are byte offsets into the unit's texture memory, from
     // grTexMinAddress (0) up to grTexMaxAddress (its size); a texture of one level takes
     // bytes-per-texel x width x height bytes from its start address.
+    // As on the board, a texture starts on an 8-byte boundary and does not cross a 2 MB
+    // boundary of the memory (which comes in 2 MB banks); a download or source breaking either
+    // rule is ignored like one past the end (the unit keeps the source it had).
     uint32_t (*grTexMinAddress)(GrChipId tmu);
     uint32_t (*grTexMaxAddress)(GrChipId tmu);
     // Copies info's texels into texture memory at startAddress; a download that would pass the
