@@ -155,6 +155,9 @@ int KVXglideDriver::OpenScreen(int width, int height, int refresh) {
     common.width = width;
     common.height = height;
     common.depth = KVXGLIDE_DEPTH;
+    // Nothing is resident between screens, so the memory is taken again from the board that
+    // is now open (KVXinit may have asked while Glide was shut down).
+    texMemory.Reset(gr.grTexMaxAddress(GR_TMU0));
     boundTexture = -1;
     samplersKnown = false;
     if (!stateKept) {
