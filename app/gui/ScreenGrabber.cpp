@@ -32,8 +32,11 @@ void ScreenGrabber::OnKeyUp(unsigned vk, unsigned, unsigned) {
     }
     World* world = GetCurrentWorld();
     const std::string fileName = NextScreenshotName(world ? world->dataFolder : std::string());
-    // Without a device nothing is written; the count has moved on all the same.
-    EngineSaveScreenshot(fileName);
+    // Without a world there is no data folder, and without a device nothing is written; the
+    // count has moved on all the same.
+    if (world) {
+        EngineSaveScreenshot(fileName);
+    }
 }
 
 SceneController* MakeScreenGrabber(SceneRoot* root, World*, QRN_File*) {

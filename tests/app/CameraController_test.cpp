@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -185,12 +186,19 @@ TEST_F(CameraControllerTest, CamerasFromA3dsFile) {
     }
     EXPECT_TRUE(boxes.empty());
 
-    // A missing file: a warning, and target and offset keep what the earlier lines gave them.
-    CAMAK* camak = Make("target,1,2,3\r\nposition,0,0,-7\r\nfrom3ds,absent\r\n");
-    ASSERT_NE(camak, nullptr);
-    EXPECT_EQ(boxes.size(), 1u);
-    ExpectVector(camak->target, Vector3(1, 2, 3), 0.0f, "target kept");
-    ExpectVector(camak->offset, Vector3(0, 0, -7), 0.0f, "offset kept");
+    // A missing file, or a folder of that name: a warning, and target and offset keep what the
+    // earlier lines gave them.
+    std::filesystem::create_directory(folder.path + "/Folder.3DS");
+    for (const char* name : {"absent", "Folder"}) {
+        boxes.clear();
+        CAMAK* camak =
+            Make(std::string("target,1,2,3\r\nposition,0,0,-7\r\nfrom3ds,") + name + "\r\n");
+        ASSERT_NE(camak, nullptr);
+        EXPECT_EQ(boxes.size(), 1u) << name;
+        ExpectVector(camak->target, Vector3(1, 2, 3), 0.0f, name);
+        ExpectVector(camak->offset, Vector3(0, 0, -7), 0.0f, name);
+        delete root.RemoveChild(camak);
+    }
 }
 
 TEST_F(CameraControllerTest, KeysSteerOnlyOnceF8HasSwitchedKeyboardControlOn) {
