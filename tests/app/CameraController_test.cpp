@@ -2,11 +2,13 @@
 // fixed steps and the queued camera moves with their end message.
 #include "app/gui/CAMAK.h"
 
+#include "app/AppCore.h"
 #include "core/MathTables.h"
 #include "core/SectionFile.h"
 #include "core/scene/Camera.h"
 #include "core/scene/SceneRoot.h"
 #include "core/scene/World.h"
+#include "platform/os/Clock.h"
 #include "platform/os/Paths.h"
 #include "platform/os/VirtualKeys.h"
 #include "platform/window/MessageBox.h"
@@ -415,6 +417,26 @@ TEST_F(CameraMoveTest, QueuedMovesFollowEachOtherWithoutARequester) {
     }
     EXPECT_FALSE(camak->IsMoving());
     EXPECT_EQ(listener->messages, std::vector<uint32_t>{2});
+}
+
+} // namespace
+
+namespace {
+
+TEST(CameraControllerStartUp, TheApplicationMakesItFromTheScenesCameraSection) {
+    OsSetClock([] { return 1000u; });
+    scene_fixture::ScratchFolder folder;
+    const std::string scene = folder.Write(
+        "scene.scn", scene_fixture::Scene("[Camera]\r\ntarget,0,50,0\r\nposition,0,0,-200\r\n"));
+    AppCore core;
+    ASSERT_TRUE(core.Init(scene.c_str()));
+    core.StartUp(scene.c_str());
+    auto* camak = dynamic_cast<CAMAK*>(core.GetSceneRoot()->FindChild("CAMAK"));
+    ASSERT_NE(camak, nullptr);
+    EXPECT_FALSE(camak->IsActive()); // the 3D cursor activates it
+    ExpectVector(core.GetWorld()->GetCamera(0)->position, Vector3(0, 50, -200), 0.0f, "placed");
+    core.Shutdown();
+    OsSetClock(nullptr);
 }
 
 } // namespace
