@@ -3,6 +3,7 @@
 // is the order of creation.
 #include "app/StandingControllers.h"
 
+#include "app/gui/Kestrova.h"
 #include "avatar/OrvMak.h"
 
 namespace {
@@ -15,7 +16,7 @@ StandingSetup BuiltInSetup() {
         // The camera controller.
         {"CAMAK", nullptr, nullptr, nullptr},
         // The 3D cursor: activated and reset once made.
-        {"Kestrova", nullptr, nullptr, nullptr},
+        {"Kestrova", &MakeKestrova, &ReadyKestrova, nullptr},
         // The GUI controller: builds the in-scene GUI; starts the browser at "Collections".
         {"Explo", nullptr, nullptr, nullptr},
         // The intro screen: activated at the end of start-up.
