@@ -1,6 +1,8 @@
 // The 3D cursor: where the pointer is in the view, clicks one update after the press and only
 // on a hit, the full-screen band's wrapping, the camera binding, the busy form and the points
 // under the pointer. The render between two updates is played by hand through the exchange.
+#include "app/AppCore.h"
+#include "app/StartScreen.h"
 #include "app/gui/Kestrova.h"
 #include "app/gui/KestrovaCamera.h"
 #include "core/MathTables.h"
@@ -9,6 +11,7 @@
 #include "core/scene/SceneRoot.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/os/Input.h"
+#include "platform/os/Paths.h"
 #include "platform/os/SystemMetrics.h"
 #include "platform/os/VirtualKeys.h"
 #include "tests/app/SceneFixture.h"
@@ -435,6 +438,35 @@ TEST_F(CursorTest, ThePointerToWorldIsAtTheTakenPicksDepth) {
     cursor->takenPick.depth = 320.0f;
     OsNotePointerMoved(320 - 10, 240 + 10);
     ExpectNear(cursor->PointerToWorld(), Vector3(5 - 10, -10, 320));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DefaultCursor, TheDefaultSceneNamesBothCursorObjects) {
+    InitMathTables();
+    const std::string data = OsToSystemPath(std::string(ZORVEL_BIN_DIR) + "/../run/Data/");
+    const std::string scene = data + "Orvi.scn";
+    ASSERT_TRUE(OsFileExists(scene)) << "the default data folder is built with the editor";
+    AppCore core;
+    ASSERT_TRUE(core.Init(scene.c_str()));
+    World* world = core.GetWorld();
+    QRN_File file(&core.errorLog);
+    ASSERT_TRUE(core.LoadScene(scene.c_str(), world, &file));
+    FreeStartScreen();
+    QRN_ProgressHook = nullptr;
+    SceneRoot root;
+    Kestrova* cursor = Kestrova::Create(&root, world, &file);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(world->GetCursor(), world->FindObject(cursor->defaultCursorName.c_str()));
+    ASSERT_NE(world->FindObject(cursor->busyCursorName.c_str()), nullptr);
+    EXPECT_EQ(world->GetMissCount(), 0);
+    cursor->SetBusy();
+    EXPECT_EQ(world->GetCursor(), world->FindObject(cursor->busyCursorName.c_str()));
+    root.DeleteAll();
+    core.endScreenName.Empty();
+    core.Shutdown();
 }
 
 } // namespace
