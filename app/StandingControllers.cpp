@@ -4,6 +4,7 @@
 #include "app/StandingControllers.h"
 
 #include "app/gui/CAMAK.h"
+#include "app/gui/Kestrova.h"
 #include "app/gui/ScreenGrabber.h"
 #include "avatar/OrvMak.h"
 
@@ -17,7 +18,7 @@ StandingSetup BuiltInSetup() {
         // The camera controller.
         {"CAMAK", &MakeCameraController, nullptr, nullptr},
         // The 3D cursor: activated and reset once made.
-        {"Kestrova", nullptr, nullptr, nullptr},
+        {"Kestrova", &MakeKestrova, &ReadyKestrova, nullptr},
         // The GUI controller: builds the in-scene GUI; starts the browser at "Collections".
         {"Explo", nullptr, nullptr, nullptr},
         // The intro screen: activated at the end of start-up.
