@@ -51,7 +51,10 @@ void ModelAssembler::SetElementTexture(int slot, const std::string& patchName) {
             if (reduced.Create(image.Width, image.Height) && patchScratch.Load(patchName)) {
                 if (image.Width == patchScratch.Width) {
                     image.ModulateRGB(patchScratch);
-                } else {
+                } else if (patchScratch.Width == 2 * image.Width &&
+                           patchScratch.Height == 2 * image.Height) {
+                    // NOTE: only a patch of twice the size reduces to the image's; any other
+                    // would leave the reduced image unwritten and paint the element with it.
                     reduced.Downsample2x(patchScratch);
                     image.ModulateRGB(reduced);
                 }
