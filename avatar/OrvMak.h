@@ -18,7 +18,7 @@ class KeyFramer;
 class QRN_File;
 class TulkaManager;
 class World;
-struct Deformation;
+class Deformation;
 struct EngineObject;
 
 constexpr const char* ORVMAK_NAME = "OrvMak";
@@ -101,6 +101,7 @@ class OrvMak : public SceneController {
     EngineObject* WorkingMesh() const { return workingMesh; }
     EngineObject* ModelMesh() const { return modelMesh; }
     FileMan* FileManager() const { return fileManager.get(); }
+    World* AvatarWorld() const { return world; }
     TulkaManager* PresetManager() const { return presetManager; }
     ModelAssembler& Assembler() { return assembler; }
     SceneController* CursorController() const { return cursorController; }
@@ -114,6 +115,8 @@ class OrvMak : public SceneController {
     std::string saveName;
     std::string saveTitle;
     std::string loadTitle;
+    std::string saveFolder; // the file manager's "VrmlPath" setting, as written
+
     int32_t displayMode = ORVMAK_WHOLE_BODY;
     float heightOffset = 0.0f; // the podium's height above the camera's target
     float podiumTurnFactor = 1.0f; // turntable steps per unit of pointer travel at the rim

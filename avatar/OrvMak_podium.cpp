@@ -37,7 +37,7 @@ void WalkOutsideNeck(BodyNode* node, const BodyNode* neck, bool hidden) {
 
 int OrvMak::Update(uint32_t) {
     if (presetManager) {
-        if (const Deformation* first = presetManager->FirstDeformation()) {
+        if (const Deformation* first = presetManager->SelectDeformation(TULKA_FIRST, nullptr)) {
             ShowDeformationFrame(first);
         }
     }

@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 // The reader's three line rules: a line ends at LF and CR bytes are dropped; a '#' as the
 // first byte becomes a blank; leading blanks and tabs go.
@@ -72,18 +71,6 @@ class QRN_LineReader {
 
 namespace {
 
-// A fresh, private file for a decompressed copy; empty when none can be made.
-std::string MakeTemporaryFile() {
-    const char* folder = std::getenv("TMPDIR");
-    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/zorvel-qrn-XXXXXX";
-    const int fd = ::mkstemp(&pattern[0]);
-    if (fd < 0) {
-        return std::string();
-    }
-    ::close(fd);
-    return pattern;
-}
-
 bool IsEndLine(const std::string& line) {
     static const char end[] = "[END]";
     if (line.size() != sizeof end - 1) {
@@ -135,7 +122,7 @@ bool QRN_File::Open(const std::string& path) {
     const int first = std::getc(file);
     const int second = first == EOF ? EOF : std::getc(file);
     if (first == 0x1F && second == 0x8B) {
-        const std::string copy = MakeTemporaryFile();
+        const std::string copy = OsMakeTemporaryFile();
         // Without a temporary file the data is read on, undecompressed, from its third byte.
         if (!copy.empty()) {
             std::fclose(file);

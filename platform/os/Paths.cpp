@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <strings.h>
@@ -131,6 +132,17 @@ std::string OsToSystemPath(const std::string& hostPath) {
     std::string s = hostPath;
     std::replace(s.begin(), s.end(), '/', '\\');
     return s;
+}
+
+std::string OsMakeTemporaryFile() {
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/zorvel-tmp-XXXXXX";
+    const int fd = ::mkstemp(&pattern[0]);
+    if (fd < 0) {
+        return std::string();
+    }
+    ::close(fd);
+    return pattern;
 }
 
 std::string OsGetCurrentDirectory() {

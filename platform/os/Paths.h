@@ -25,6 +25,10 @@ bool OsMakeDirectory(const std::string& systemPath);
 bool OsRemoveFile(const std::string& systemPath);
 bool OsRenameFile(const std::string& from, const std::string& to);
 
+// A fresh, private, empty file for a temporary copy (the runtime's temporary-file name), under
+// $TMPDIR or /tmp; a host path, empty when none can be made. The caller removes it.
+std::string OsMakeTemporaryFile();
+
 // The working folder in system form ('\' separators, no trailing '\').
 std::string OsGetCurrentDirectory();
 

@@ -150,8 +150,9 @@ TEST_F(DefaultAvatarFrame, ShowsTheAvatarOnItsPodiumAndTheRightArrowTurnsIt) {
     EXPECT_GT(covered, 3000);
     EXPECT_GT(lowest, 300);
     EXPECT_LT(lowest, 335);
-    const uint32_t top = before.At(320, 175); // the blue top it wears
-    EXPECT_GT(Blue(top), Red(top)) << std::hex << top;
+    // The tunic layer the avatar starts with is painted over its blue top.
+    const uint32_t top = before.At(320, 175);
+    EXPECT_GT(Red(top), Blue(top)) << std::hex << top;
 
     OsSetKeyState(VK_RIGHT, true);
     Run(app, 40);

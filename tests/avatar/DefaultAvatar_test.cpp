@@ -1,15 +1,8 @@
 // The builder on the default data folder that mkdata and data/ build: the base body stands on
 // the podium, which turns toward the camera, and the arrow keys turn it further.
-#include "app/AppCore.h"
-#include "app/StartScreen.h"
-#include "avatar/OrvMak.h"
-#include "core/MathTables.h"
-#include "core/SectionFile.h"
+#include "DefaultData.h"
 #include "core/scene/BodyInstance.h"
-#include "core/scene/SceneRoot.h"
-#include "core/scene/World.h"
 #include "platform/os/Input.h"
-#include "platform/os/Paths.h"
 #include "platform/os/VirtualKeys.h"
 
 #include <gtest/gtest.h>
@@ -19,20 +12,11 @@
 namespace {
 
 TEST(DefaultAvatar, StandsOnThePodiumAndTurnsWithTheArrowKeys) {
-    ASSERT_TRUE(InitMathTables());
-    const std::string data = OsToSystemPath(std::string(ZORVEL_BIN_DIR) + "/../run/Data/");
-    const std::string scenePath = data + "Orvi.scn";
-    ASSERT_TRUE(OsFileExists(scenePath)) << "the default data folder is built with the editor";
-    AppCore core;
-    World world;
-    QRN_File scene(&core.errorLog);
-    ASSERT_TRUE(core.LoadScene(scenePath.c_str(), &world, &scene));
-    FreeStartScreen();
-    QRN_ProgressHook = nullptr;
-
-    SceneRoot root;
-    ASSERT_EQ(OrvMak::Create(&root, &world, &scene), 1);
-    auto* builder = static_cast<OrvMak*>(root.FindChild(ORVMAK_NAME));
+    DefaultData started;
+    ASSERT_NO_FATAL_FAILURE(started.Start());
+    OrvMak* builder = started.builder;
+    SceneRoot& root = started.root;
+    const std::string data = DefaultData::Folder();
     BodyInstance* podium = builder->Podium();
     BodyInstance* body = builder->AvatarBody();
     ASSERT_NE(podium, nullptr);
@@ -63,7 +47,6 @@ TEST(DefaultAvatar, StandsOnThePodiumAndTurnsWithTheArrowKeys) {
     }
     OsResetKeyState();
     EXPECT_LT(podium->RootNode()->angles.y, facing - 100.0f);
-    root.DeleteAll();
 }
 
 } // namespace

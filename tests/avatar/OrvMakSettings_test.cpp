@@ -5,6 +5,7 @@
 #include "avatar/FileMan.h"
 #include "core/scene/EngineObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -143,10 +144,15 @@ TEST_F(BuilderTest, OpenByExtensionRoutesByTheExtensionInAnyCase) {
     OrvMak* builder = MakeBuilder();
     FileMan* files = builder->FileManager();
     for (const ExtensionCase& c : cases) {
-        files->layersLoaded.clear();
+        boxes.clear();
         files->saveFilesRead.clear();
         builder->OpenByExtension(c.path);
-        EXPECT_EQ(static_cast<int>(files->layersLoaded.size()), c.layers) << c.path;
+        // None of the layer files exists: each load that was tried says so.
+        const int layerLoads =
+            static_cast<int>(std::count_if(boxes.begin(), boxes.end(), [](const std::string& box) {
+                return box.find("FileMan::Could not Load :") != std::string::npos;
+            }));
+        EXPECT_EQ(layerLoads, c.layers) << c.path;
         EXPECT_EQ(static_cast<int>(files->saveFilesRead.size()), c.saves) << c.path;
     }
 }
