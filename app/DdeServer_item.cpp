@@ -75,6 +75,11 @@ bool DdeNormalisePath(const std::string& path, std::string& out) {
     for (size_t i = 0; i < parts.size(); ++i) {
         out += (i ? "\\" : "") + parts[i];
     }
+    // A folder stays a folder: it names no file, so no save file is named after it.
+    const bool folder = !path.empty() && (path.back() == '\\' || path.back() == '/');
+    if (folder && !parts.empty()) {
+        out += "\\";
+    }
     return true;
 }
 
