@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -172,8 +174,9 @@ bool ServerClosesAfter(const std::string& folder, const std::string& bytes) {
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     char buffer[64];
     const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+    const bool reset = got < 0 && errno == ECONNRESET; // closed before it read what we sent
     ::close(fd);
-    return got == 0;
+    return got == 0 || reset;
 }
 
 TEST_F(DdeService, BrokenOrOutOfOrderFramesCloseTheConversation) {
@@ -198,6 +201,38 @@ TEST_F(DdeService, BrokenOrOutOfOrderFramesCloseTheConversation) {
         EXPECT_TRUE(closed) << c.what;
     }
     EXPECT_TRUE(seen.empty()); // none of them was ever accepted
+}
+
+TEST_F(DdeService, PeersOfAnotherUserAreClosedBeforeTheCallback) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs to run as root to connect as another user";
+    }
+    ASSERT_TRUE(Register("Zorvel"));
+    // Opened up for this test only, so that another user can reach the socket at all.
+    ::chmod(runtime.c_str(), 0711);
+    ::chmod(SocketFolder().c_str(), 0711);
+    ::chmod((SocketFolder() + "/zorvel").c_str(), 0777);
+    DdeFrame connect;
+    connect.kind = DDE_WIRE_CONNECT;
+    connect.name1 = "Zorvel";
+    connect.name2 = "accept";
+    std::string bytes;
+    ASSERT_TRUE(DdeEncodeFrame(connect, bytes));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setuid(65534) != 0) {
+            ::_exit(2);
+        }
+        ::_exit(ServerClosesAfter(SocketFolder(), bytes) ? 0 : 1);
+    }
+    int status = -1;
+    WhileServing([&]() { ::waitpid(child, &status, 0); });
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) {
+        GTEST_SKIP() << "cannot become another user here";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user's conversation was not closed";
+    EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(DdeService, InstanceEndedInsideItsCallbackStillAnswersThenGoes) {
