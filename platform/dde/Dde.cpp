@@ -9,9 +9,11 @@
 
 namespace {
 
+// NOTE: never destroyed, so that an owner destroyed at exit (the static application object)
+// can still end its instance.
 std::map<DdeInstance, std::unique_ptr<DdeInstanceState>>& Instances() {
-    static std::map<DdeInstance, std::unique_ptr<DdeInstanceState>> instances;
-    return instances;
+    static auto* instances = new std::map<DdeInstance, std::unique_ptr<DdeInstanceState>>();
+    return *instances;
 }
 
 DdeInstance nextInstance = 1;

@@ -50,15 +50,14 @@ struct Setting {
         }
         folder = pattern;
         ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        if (::chdir(folder.c_str()) != 0) {
-            std::abort();
-        }
+        ownFolder = std::filesystem::current_path();
     }
     ~Setting() {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
     std::string folder;
+    std::filesystem::path ownFolder; // where the fuzzer keeps its findings
     CheckingEditor editor;
     DdeServer server{&editor};
 };
@@ -67,6 +66,7 @@ struct Setting {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setting setting;
+    std::filesystem::current_path(setting.folder); // the transcript goes there
     DdeServer& server = setting.server;
     if (!server.Running()) {
         server.Start();
@@ -99,5 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         at += used;
     }
+    std::filesystem::current_path(setting.ownFolder);
     return 0;
 }
