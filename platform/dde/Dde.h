@@ -20,7 +20,7 @@ enum : unsigned {
     XTYP_ADVSTART = 2, // hsz1 topic, hsz2 item: TRUE starts the advise loop
     XTYP_ADVSTOP = 3, // hsz1 topic, hsz2 item
     XTYP_REQUEST = 4, // hsz1 topic, hsz2 item: a data handle answers, 0 refuses
-    XTYP_ADVREQ = 5, // as XTYP_REQUEST, for an advise loop's update
+    XTYP_ADVREQ = 5, // an advise loop's update; never sent, as no server posts updates
     XTYP_POKE = 6, // hsz1 topic, hsz2 item, data: DDE_TRUE accepts
     XTYP_EXECUTE = 7, // hsz1 topic, data the command: DDE_TRUE accepts
     XTYP_DISCONNECT = 8, // the conversation has ended; the answer is ignored
