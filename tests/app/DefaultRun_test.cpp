@@ -108,7 +108,7 @@ TEST_F(DefaultRun, LoadsTheDefaultSceneWithoutAMissAndEndsThroughTheEndScreen) {
     const pid_t pid = Start();
     ASSERT_GT(pid, 0);
     const std::string log = WaitForText("KVXLog.txt", "objects", std::chrono::seconds(20));
-    EXPECT_NE(log.find("Orvi.scn: 7 objects, 0 misses"), std::string::npos)
+    EXPECT_NE(log.find("Orvi.scn: 9 objects, 0 misses"), std::string::npos)
         << log << Read("stderr.txt");
     ::kill(pid, SIGTERM);
     // The end screen stays up to ten seconds when no key is pressed.
