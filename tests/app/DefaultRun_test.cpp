@@ -122,7 +122,7 @@ TEST_F(DefaultRun, WithoutAGlideBoardTheGlideDriversOfferNothingAndDirect3DDraws
     const pid_t pid = Start();
     ASSERT_GT(pid, 0);
     const std::string log = WaitForText("KVXLog.txt", "objects", std::chrono::seconds(20));
-    EXPECT_NE(log.find("Orvi.scn: 7 objects, 0 misses"), std::string::npos) << log;
+    EXPECT_NE(log.find("Orvi.scn: 9 objects, 0 misses"), std::string::npos) << log;
     EXPECT_NE(log.find("KVX DEVICE : 8"), std::string::npos) << log;
     EXPECT_EQ(log.find("KVX DEVICE : 1"), std::string::npos) << log;
     EXPECT_EQ(log.find("KVX DEVICE : 2"), std::string::npos) << log;
@@ -134,7 +134,7 @@ TEST_F(DefaultRun, WithAVoodoo2BoardTheEditorDrawsThroughGlideFullScreen) {
     const pid_t pid = Start("Voodoo2");
     ASSERT_GT(pid, 0);
     const std::string log = WaitForText("KVXLog.txt", "objects", std::chrono::seconds(20));
-    EXPECT_NE(log.find("Orvi.scn: 7 objects, 0 misses"), std::string::npos) << log;
+    EXPECT_NE(log.find("Orvi.scn: 9 objects, 0 misses"), std::string::npos) << log;
     EXPECT_NE(log.find("KVX DEVICE : 1"), std::string::npos) << log;
     ::kill(pid, SIGTERM);
     const int status = WaitFor(pid, std::chrono::seconds(30));
