@@ -13,6 +13,9 @@ class Kestrova : public SceneController {
     void SetBusy() { busy = true; }
     void SetDefault() { busy = false; }
     bool IsBusy() const { return busy; }
+    // Forgets the buttons held, so that a press seen before a menu opened starts no drag.
+    void ResetButtons() { buttons = 0; }
+    uint8_t buttons = 0; // the button state of the last frame
 
   private:
     bool busy = false;
