@@ -34,6 +34,11 @@ FaceEditor::~FaceEditor() {
     if (currentEditor == this) {
         currentEditor = nullptr;
     }
+    // The scene root may delete the editor before the file manager that refers to it.
+    FileMan* files = FileMan::Current();
+    if (files && files->faceEditor == this) {
+        files->faceEditor = nullptr;
+    }
 }
 
 FaceEditor* FaceEditor::Current() {
