@@ -1,6 +1,7 @@
 // Fuzzes the grid file reader: the bytes are written as a ".grd" file and read into the face
 // editor's grid; a grid that reads is warped into a face texture, written and read back.
 #include "avatar/FaceEditor.h"
+#include "core/ErrorLog.h"
 #include "core/ImageModule.h"
 #include "core/MathTables.h"
 #include "core/SectionFile.h"
@@ -42,8 +43,7 @@ struct Setup {
         std::fputs("[TYPE]\nScene\n[PhotoEdit]\nTITLE,Face\n", f);
         std::fclose(f);
         QRN_File scene(&log);
-        if (!scene.Open(scenePath) ||
-            !(editor = FaceEditor::Create(&root, nullptr, &scene))) {
+        if (!scene.Open(scenePath) || !(editor = FaceEditor::Create(&root, nullptr, &scene))) {
             std::abort();
         }
         std::remove(scenePath.c_str());
