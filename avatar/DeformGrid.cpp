@@ -58,6 +58,12 @@ void DeformerGrid::Clear() {
     faces.clear();
     snapshot.clear();
     reference.clear();
+    // The sets point into the tables just freed; a read that fails after a clear must not
+    // leave them to the warp.
+    for (int zone = 0; zone < GRID_ZONES; ++zone) {
+        zoneEdges[size_t(zone)].Free();
+        zoneFaces[size_t(zone)].Free();
+    }
 }
 
 void DeformerGrid::ZoneBounds(int zone) {

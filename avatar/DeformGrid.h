@@ -62,6 +62,7 @@ class DeformerGrid {
     DeformerGrid(const DeformerGrid&) = delete;
     DeformerGrid& operator=(const DeformerGrid&) = delete;
 
+    // Frees the tables and empties the zone sets that point into them.
     void Clear();
     bool Write(const std::string& path) const;
     // False, leaving the grid as it was, when the file cannot be opened, has no "Infos"

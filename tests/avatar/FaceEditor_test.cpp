@@ -412,3 +412,28 @@ TEST_F(FaceEditorTest, SaveFileWithoutVisageLeavesTheEditorUnapplied) {
 }
 
 } // namespace
+
+TEST_F(FaceEditorTest, VisageNamingAMissingGridOrPhotoIsNotFullyRead) {
+    const struct {
+        const char* lines;
+        bool read;
+    } cases[] = {
+        {"Grid,none.grd\nBitMap,NONE\n", false},
+        {"grid,NONE\nbitmap,none.tga\n", false},
+        {"GRID,NONE\nBITMAP,NONE\ntwinmode,7\n", true},
+    };
+    FaceEditor* editor = CreateStandard();
+    ASSERT_NE(editor, nullptr);
+    for (const auto& c : cases) {
+        QRN_File save(&log);
+        const std::string text = std::string("[TYPE]\nSave\n[Visage]\n") + c.lines;
+        ASSERT_TRUE(save.Open(WriteText(folder, "a.sav", text)));
+        EXPECT_EQ(editor->ReadVisage(&save, EditorPath(folder.File("a.sav"))), c.read) << c.lines;
+        EXPECT_EQ(editor->applied, 1) << c.lines;
+        EXPECT_EQ(editor->loaded, 0) << c.lines;
+        EXPECT_EQ(editor->twinMode, 0) << c.lines;
+        // The missing grid of the first case left nothing behind for the warp to follow.
+        EXPECT_EQ(editor->grid.zoneFaces[0].Count(), 0u) << c.lines;
+        EXPECT_TRUE(editor->grid.edges.empty()) << c.lines;
+    }
+}
