@@ -437,3 +437,18 @@ TEST_F(FaceEditorTest, VisageNamingAMissingGridOrPhotoIsNotFullyRead) {
         EXPECT_TRUE(editor->grid.edges.empty()) << c.lines;
     }
 }
+
+TEST_F(FaceEditorTest, WarpSamplesThePhotoPositionsAndDrawsAtTheTargets) {
+    FaceEditor* editor = OpenStandard();
+    ASSERT_NE(editor, nullptr);
+    ChoosePhoto(editor, WritePicture(folder, "p.tga", 256, 256, kSkin, kBlue));
+    // The grid's photo positions cover only the right (blue) half; its targets the whole face.
+    std::string grid = IdentityGrid();
+    grid.replace(grid.find("0,0,0,0"), 7, "128,0,0,0");
+    grid.replace(grid.find("0,256,0,256"), 11, "128,256,0,256");
+    ASSERT_TRUE(editor->grid.Read(WriteText(folder, "half.grd", grid)));
+    Report(editor, FACE_ID_APPLY);
+    for (int x : {2, 60, 200}) {
+        ExpectPixel(*editor->faceImage, x, 100, kBlue, 255);
+    }
+}
