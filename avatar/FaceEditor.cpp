@@ -126,7 +126,7 @@ void FaceEditor::ReadSettingLine(QRN_File* scene, const std::string& key) {
 bool FaceEditor::ReadSettings(QRN_File* scene) {
     cursor = owner ? dynamic_cast<Kestrova*>(owner->FindChild("Kestrova")) : nullptr;
     if (cursor) {
-        cursor->Enable();
+        cursor->Enable(true);
     }
     SceneController* menu = owner ? owner->FindChildByTitle(kMenuCustom) : nullptr;
     if (!menu || !scene->SelectSection(FACE_EDITOR_SECTION)) {

@@ -46,7 +46,7 @@ class FaceEditorTest : public ::testing::Test {
         new Menu(&root, "Menu Custom");
         new Menu(&root, "Menu Tulka");
         cursor = new Kestrova(&root);
-        cursor->buttons = 1;
+        cursor->held[0] = 1;
         FaceEditorGui gui;
         gui.addGroup = [this](SceneController*, int32_t window, const FaceWidgetSpec& spec) {
             groupMenuWindow = window;
@@ -183,7 +183,7 @@ TEST_F(FaceEditorTest, SettingsBuildTheGroupItsControlsAndTheHiddenPicker) {
     EXPECT_EQ(editor->gridPath, world->dataFolder + "face.grd");
     EXPECT_EQ(editor->grid.faces.size(), 2u);
     EXPECT_EQ(editor->titleWithMark, "Visage*");
-    EXPECT_FALSE(cursor->state < 0);
+    EXPECT_EQ(cursor->enabled, 1);
     // Only one editor at a time.
     EXPECT_EQ(CreateStandard(), nullptr);
 }
@@ -218,7 +218,7 @@ TEST_F(FaceEditorTest, ControlsAreIgnoredWhileTheGroupIsClosed) {
     OpenGroup(editor);
     EXPECT_EQ(editor->closed, 0);
     EXPECT_TRUE(editor->IsActive());
-    EXPECT_EQ(cursor->buttons, 0);
+    EXPECT_EQ(cursor->held[0], 0);
     Report(editor, FACE_ID_IMPORT);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], "Load photo|" + world->dataFolder + "Photos|*.*|" +
