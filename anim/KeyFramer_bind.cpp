@@ -30,12 +30,7 @@ void KeyFramer::CopyNodePosition(const BodyNode& node, float out[4]) {
 }
 
 BodyNode* KeyFramer::RootNode() const {
-    if (!body) {
-        return nullptr;
-    }
-    // A body without the skeleton's root joint is moved by its own root node.
-    BodyNode* node = body->FindNode(ROOT_JOINT_NODE);
-    return node ? node : body->RootNode();
+    return body ? body->FindNode(ROOT_JOINT_NODE) : nullptr;
 }
 
 void KeyFramer::SetPresetManager(TulkaManager* manager) {
@@ -86,9 +81,7 @@ void KeyFramer::Reset(BodyInstance* oldBody) {
     CommitKeys();
     StoreCurrentSlot();
     if (oldBody) {
-        BodyNode* node = oldBody->FindNode(ROOT_JOINT_NODE);
-        node = node ? node : oldBody->RootNode();
-        if (node) {
+        if (BodyNode* node = oldBody->FindNode(ROOT_JOINT_NODE)) {
             CopyNodePosition(*node, rootPosition);
         }
     }

@@ -122,14 +122,21 @@ int KeyFramer::Update(uint32_t) {
 
 void KeyFramer::GroundClamp() {
     BodyNode* root = RootNode();
-    if (!bound || !body || !root) {
+    BodyNode* base = body ? body->RootNode() : nullptr;
+    if (!bound || !root || !base) {
         return;
     }
     body->UpdateRootMatrix();
     BoundingBox box;
     body->UpdateBounds(box);
-    if (!box.IsEmpty() && box.minY < KEYFRAMER_GROUND_LEVEL) {
-        root->position.y -= box.minY;
+    if (box.IsEmpty()) {
+        return;
+    }
+    // The box is relative to the body's own root, which moves with the lift: measured there the
+    // clamp would lift again every frame. The ground is the frame the body hangs from.
+    const float lowest = box.minY + base->world.m[1][3] - base->parent->world.m[1][3];
+    if (lowest < KEYFRAMER_GROUND_LEVEL) {
+        root->position.y -= lowest;
     }
 }
 
