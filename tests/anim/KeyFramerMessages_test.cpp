@@ -61,8 +61,11 @@ TEST_F(KeyFramerTest, PuppetButtonsPreviewAndLoop) {
     const struct {
         int button;
         int result;
-    } cases[] = {{KEYFRAMER_BUTTON_SAVE, 0}, {KEYFRAMER_BUTTON_LOAD, 0}, {KEYFRAMER_BUTTON_NEW, 0},
-                 {KEYFRAMER_BUTTON_RESTORE, 0}, {7, 0}};
+    } cases[] = {{KEYFRAMER_BUTTON_SAVE, 0},
+                 {KEYFRAMER_BUTTON_LOAD, 0},
+                 {KEYFRAMER_BUTTON_NEW, 0},
+                 {KEYFRAMER_BUTTON_RESTORE, 0},
+                 {7, 0}};
     for (const auto& c : cases) {
         const KeyFramerReport button = Report(0, 0, static_cast<uint32_t>(c.button));
         EXPECT_EQ(keyframer->OnMessage(KEYFRAMER_MSG_BUTTON, Param(button), 0), c.result)
@@ -104,8 +107,9 @@ TEST_F(KeyFramerTest, SpeedSliderSetsTheEditorAndTheSlot) {
 TEST_F(KeyFramerTest, MessagesWithoutARecordAreRefused) {
     KeyFramer* keyframer = MakeBound({0});
     ASSERT_NE(keyframer, nullptr);
-    const uint32_t ids[] = {KEYFRAMER_MSG_SLOT_ENTRY, KEYFRAMER_MSG_BUTTON, KEYFRAMER_MSG_SPEED,
-                            KEYFRAMER_MSG_HANDLE,     KEYFRAMER_MSG_ROLLER, KEYFRAMER_MSG_TIME_BAR,
+    const uint32_t ids[] = {KEYFRAMER_MSG_SLOT_ENTRY,   KEYFRAMER_MSG_BUTTON,
+                            KEYFRAMER_MSG_SPEED,        KEYFRAMER_MSG_HANDLE,
+                            KEYFRAMER_MSG_ROLLER,       KEYFRAMER_MSG_TIME_BAR,
                             KEYFRAMER_MSG_JOINT_MARKER, 0x12345678};
     for (uint32_t id : ids) {
         keyframer->OnMessage(id, 0, 0);
