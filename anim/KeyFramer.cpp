@@ -55,7 +55,11 @@ KeyFramer* KeyFramer::Create(SceneRoot* root, World* world, QRN_File* scene) {
     if (scene) {
         keyframer->ReadSettings(scene);
     }
-    if (!keyframer->LoadKeyMesh() || !keyframer->BuildMenu(keyframer->menuWindowName)) {
+    // The menu is looked for before the key mesh is loaded: without it the keyframer cannot be
+    // used, and a start without the in-scene GUI then neither warns about the mesh nor leaves
+    // it in the world.
+    if (!keyframer->FindMenu(keyframer->menuWindowName) || !keyframer->LoadKeyMesh() ||
+        !keyframer->BuildMenu(keyframer->menuWindowName)) {
         delete keyframer;
         return nullptr;
     }
@@ -117,9 +121,13 @@ bool KeyFramer::LoadKeyMesh() {
     return true;
 }
 
-bool KeyFramer::BuildMenu(const std::string& windowName) {
+bool KeyFramer::FindMenu(const std::string& windowName) {
     menuLayer = FindKeyFramerMenu(owner, KEYFRAMER_MENU_LAYER);
-    if (!menuLayer || !menuLayer->FindWindow(windowName, menuWindowId)) {
+    return menuLayer && menuLayer->FindWindow(windowName, menuWindowId);
+}
+
+bool KeyFramer::BuildMenu(const std::string& windowName) {
+    if (!FindMenu(windowName)) {
         return false;
     }
     for (int slot = KEYFRAMER_SLOTS - 1; slot >= 0; --slot) {

@@ -116,6 +116,8 @@ class KeyFramer : public SceneController {
 
     void ReadSettings(QRN_File* scene);
     bool LoadKeyMesh();
+    // The menu layer and its window named windowName; false when either is missing.
+    bool FindMenu(const std::string& windowName);
     bool BuildMenu(const std::string& windowName);
     void AddSlotEntry(KeyFramerMenu& layer, unsigned slot, const std::string& label);
     struct KeyFramerSliderRange SpeedRange(float value) const;

@@ -12,8 +12,11 @@ TEST_F(KeyFramerTest, NeedsRootWorldKeyMeshMenuLayerAndWindow) {
     EXPECT_EQ(KeyFramer::Create(&root, nullptr, &Scene(nullptr)), nullptr);
     EXPECT_EQ(Make("Mesh,systeme\\missing.3ds\n"), nullptr);
     EXPECT_EQ(Make("Menu,NOWHERE\n"), nullptr);
+    // Without its menu the keyframer does not even load the key mesh.
+    imported.clear();
     Layers().erase(KEYFRAMER_MENU_LAYER);
     EXPECT_EQ(Make(), nullptr);
+    EXPECT_TRUE(imported.empty());
     // Every failed keyframer left the root again.
     EXPECT_EQ(root.FindChild(KEYFRAMER_NAME), nullptr);
 }
