@@ -39,6 +39,9 @@ KeyFramerMenu* FindKeyFramerMenu(SceneRoot* root, const char* title) {
 KeyFramer::KeyFramer(SceneRoot* root) : SceneController(root), bank(new GestureBank()) {
     name = KEYFRAMER_NAME;
     acceptsKeys = true;
+    for (int32_t& entry : nodeToLimb) {
+        entry = SKELETON_NO_JOINT;
+    }
     ResetEditor();
 }
 

@@ -3,6 +3,7 @@
 // keyframer's own gesture bank.
 #pragma once
 
+#include "anim/Skeleton.h"
 #include "core/scene/SceneController.h"
 
 #include <cstdint>
@@ -72,6 +73,19 @@ class KeyFramer : public SceneController {
     void OnKeyUp(unsigned vk, unsigned repeat, unsigned flags) override;
 
     void BindAvatar(BodyInstance* body);
+    // A press on the avatar while editing selects the joint at or above the picked node.
+    void RotatePickedJoint(uint32_t nodeIndex, const Vector3& point);
+    // Turns the handle into rotations by the current joint's mode.
+    void SolvePose();
+    void SelectLimb(int joint);
+    const SkeletonLimb* CurrentLimb() const { return currentLimb; }
+    const SkeletonLimb& Limb(int joint) const { return limbs[joint]; }
+    // The joint at or above node index, or -1.
+    int JointOfNode(uint32_t nodeIndex) const;
+    void UpdateDerivedJoints();
+    void NudgeHandle(unsigned key);
+    float handleDirection[4] = {0.0f, 0.0f, 1.0f, 0.0f}; // unit, in the trackball's frame
+    float rollerVector[4] = {1.0f, 0.0f, 0.0f, 0.0f}; // (cos, sin) of the roller's angle
     void Reset(BodyInstance* body);
     void ApplyPose();
     // The bank's weight curves drive the manager's presets during playback.
@@ -132,6 +146,20 @@ class KeyFramer : public SceneController {
     // The stand-up gesture's last pose, then the edited gesture at the current time.
     void EvaluateEditedPose();
     void GroundClamp();
+    void FindSoftMembers(BodyInstance* newBody);
+    void BuildSkeleton(BodyInstance* newBody);
+    void InitLimb(int joint, BodyInstance* newBody);
+    void RecomputeAlignment(SkeletonLimb& limb);
+    void RecomputeAllAlignments();
+    // The limb's body node; null when the body lacks its member.
+    BodyNode* LimbNode(const SkeletonLimb& limb) const;
+    SkeletonLimb* ParentLimb(const SkeletonLimb& limb);
+    void SolveBall(SkeletonLimb& limb);
+    void SolveHinge(SkeletonLimb& limb);
+    void SolvePelvis(SkeletonLimb& limb);
+    void SolveSpinePair(SkeletonLimb& limb);
+    void SolveEnd(SkeletonLimb& limb);
+    void SolveWholeBody(SkeletonLimb& limb);
     BodyNode* RootNode() const;
     static void CopyNodePosition(const BodyNode& node, float out[4]);
     GesturePlayer* SlotPlayer(unsigned slot) const;
@@ -145,12 +173,7 @@ class KeyFramer : public SceneController {
     void LoadSlotIntoEditor(GesturePlayer*) {}
     void PoseAtTime(float);
     void SetTime(float keyIndex);
-    void UpdateDerivedJoints() {}
     void ReadBackHandle() {}
-    void SolvePose() {}
-    void RecomputeAllAlignments() {}
-    void SelectLimb(int) {}
-    void NudgeHandle(unsigned) {}
     void EditKey(uint32_t, const KeyFramerReport&) {}
     void SaveGestureDialog() {}
     void LoadGestureDialog() {}
@@ -174,9 +197,17 @@ class KeyFramer : public SceneController {
     float rootPosition[4] = {};
     float dragRootPosition[4] = {};
     float pelvisPosition[4] = {};
-    float handleDirection[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-    float rollerVector[4] = {1.0f, 0.0f, 0.0f, 0.0f};
-    bool limbDirty = false; // the current limb has keys to commit
+    SkeletonLimb limbs[SKELETON_LIMB_RECORDS];
+    SkeletonLimb* currentLimb = nullptr;
+    BodyNode* currentNode = nullptr;
+    int32_t nodeToLimb[SKELETON_NODE_MAP_SIZE];
+    int softMemberCount = 0;
+    BodyNode* softMembers[SKELETON_MAX_SOFT_MEMBERS] = {};
+    BodyNode* softParents[SKELETON_MAX_SOFT_MEMBERS] = {};
+    BodyNode* pubis = nullptr;
+    BodyNode* leftThigh = nullptr;
+    BodyNode* rightThigh = nullptr;
+    float dragAccumulator[3] = {};
     BodyInstance* body = nullptr;
     BodyInstance* keyMeshInstance = nullptr;
     uint8_t modified = 0;

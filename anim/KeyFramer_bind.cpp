@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr const char* ROOT_JOINT_NODE = "center";
-constexpr const char* PELVIS_JOINT_NODE = "bassin";
-
 void PlaceNode(BodyNode* node, const float in[4]) {
     if (node) {
         node->position = Vector3(in[0], in[1], in[2]);
@@ -30,7 +27,7 @@ void KeyFramer::CopyNodePosition(const BodyNode& node, float out[4]) {
 }
 
 BodyNode* KeyFramer::RootNode() const {
-    return body ? body->FindNode(ROOT_JOINT_NODE) : nullptr;
+    return LimbNode(limbs[JOINT_CENTER]);
 }
 
 void KeyFramer::SetPresetManager(TulkaManager* manager) {
@@ -46,7 +43,8 @@ void KeyFramer::BindAvatar(BodyInstance* newBody) {
     world->ReleaseAnimation(standUpPlayer);
     idlePlayer = nullptr;
     standUpPlayer = nullptr;
-    body = newBody;
+    FindSoftMembers(newBody);
+    BuildSkeleton(newBody);
     editPlayer->body = body;
     if (!idleName.empty()) {
         idlePlayer = world->LoadAnimationInFolder(body, idleName.c_str());
@@ -61,7 +59,7 @@ void KeyFramer::BindAvatar(BodyInstance* newBody) {
             CopyNodePosition(*root, standingRootPosition);
             CopyNodePosition(*root, rootPosition);
         }
-        if (BodyNode* pelvis = body->FindNode(PELVIS_JOINT_NODE)) {
+        if (BodyNode* pelvis = LimbNode(limbs[JOINT_BASSIN])) {
             CopyNodePosition(*pelvis, pelvisPosition);
         }
     }
@@ -81,8 +79,9 @@ void KeyFramer::Reset(BodyInstance* oldBody) {
     CommitKeys();
     StoreCurrentSlot();
     if (oldBody) {
-        if (BodyNode* node = oldBody->FindNode(ROOT_JOINT_NODE)) {
-            CopyNodePosition(*node, rootPosition);
+        const uint32_t rootIndex = limbs[JOINT_CENTER].node;
+        if (rootIndex < oldBody->nodeCount) {
+            CopyNodePosition(oldBody->nodes[rootIndex], rootPosition);
         }
     }
     bound = 0;
@@ -97,7 +96,7 @@ void KeyFramer::ApplyPose() {
     PlaceNode(RootNode(), rootPosition);
     if (bound && standUpPlayer) {
         // The pelvis position is only known once a standing pose was measured.
-        PlaceNode(body->FindNode(PELVIS_JOINT_NODE), pelvisPosition);
+        PlaceNode(LimbNode(limbs[JOINT_BASSIN]), pelvisPosition);
     }
     if (!editing && bound) {
         GroundClamp();

@@ -31,7 +31,7 @@ void KeyFramer::StoreCurrentSlot() {
     if (currentSlot >= KEYFRAMER_SLOTS) {
         return;
     }
-    if (limbDirty) {
+    if (currentLimb && currentLimb->dirty) {
         CommitKeys();
         modified = 1;
     }

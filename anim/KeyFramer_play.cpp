@@ -81,7 +81,7 @@ bool KeyFramer::Preview() {
 }
 
 int KeyFramer::Update(uint32_t) {
-    if (body) {
+    if (currentLimb && body) {
         ReadBackHandle();
     }
     if (!bound) {
