@@ -77,6 +77,8 @@ class KeyFramer : public SceneController {
     void RotatePickedJoint(uint32_t nodeIndex, const Vector3& point);
     // Turns the handle into rotations by the current joint's mode.
     void SolvePose();
+    // A drag step on the avatar while editing: past one unit in all, the body moves with it.
+    void DragPickedLimb(BodyNode* node, const Vector3& delta);
     void SelectLimb(int joint);
     const SkeletonLimb* CurrentLimb() const { return currentLimb; }
     const SkeletonLimb& Limb(int joint) const { return limbs[joint]; }
@@ -145,7 +147,8 @@ class KeyFramer : public SceneController {
     void StoreCurrentSlot();
     // The stand-up gesture's last pose, then the edited gesture at the current time.
     void EvaluateEditedPose();
-    void GroundClamp();
+    // Lifts the body when its lowest point is below level, so that it rests at 0.
+    void GroundClamp(float level = KEYFRAMER_GROUND_LEVEL);
     void FindSoftMembers(BodyInstance* newBody);
     void BuildSkeleton(BodyInstance* newBody);
     void InitLimb(int joint, BodyInstance* newBody);
@@ -175,6 +178,7 @@ class KeyFramer : public SceneController {
     void SetTime(float keyIndex);
     void ReadBackHandle() {}
     void EditKey(uint32_t, const KeyFramerReport&) {}
+    void EnsureTracks() {}
     void SaveGestureDialog() {}
     void LoadGestureDialog() {}
     void SaveGesture(const char*) {}

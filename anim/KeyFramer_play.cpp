@@ -120,7 +120,7 @@ int KeyFramer::Update(uint32_t) {
     return 0;
 }
 
-void KeyFramer::GroundClamp() {
+void KeyFramer::GroundClamp(float level) {
     BodyNode* root = RootNode();
     BodyNode* base = body ? body->RootNode() : nullptr;
     if (!bound || !root || !base) {
@@ -135,7 +135,7 @@ void KeyFramer::GroundClamp() {
     // The box is relative to the body's own root, which moves with the lift: measured there the
     // clamp would lift again every frame. The ground is the frame the body hangs from.
     const float lowest = box.minY + base->world.m[1][3] - base->parent->world.m[1][3];
-    if (lowest < KEYFRAMER_GROUND_LEVEL) {
+    if (lowest < level) {
         root->position.y -= lowest;
     }
 }

@@ -222,3 +222,41 @@ void KeyFramer::NudgeHandle(unsigned key) {
     }
     SolvePose();
 }
+
+void KeyFramer::DragPickedLimb(BodyNode*, const Vector3& delta) {
+    if (!currentLimb) {
+        return;
+    }
+    if (currentLimb->joint != JOINT_CENTER) {
+        // A small wobble of the pointer on a press keeps the joint the press chose.
+        dragAccumulator[0] += delta.x;
+        dragAccumulator[1] += delta.y;
+        dragAccumulator[2] += delta.z;
+        const float squared = dragAccumulator[0] * dragAccumulator[0] +
+                              dragAccumulator[1] * dragAccumulator[1] +
+                              dragAccumulator[2] * dragAccumulator[2];
+        if (squared < 1.0f) {
+            return;
+        }
+        SelectLimb(JOINT_CENTER);
+    }
+    if (keyMask == 0) {
+        EnsureTracks();
+    }
+    SkeletonLimb& centre = limbs[JOINT_CENTER];
+    if (!(centre.dirty & LIMB_DIRTY_POSITION)) {
+        centre.dirty |= LIMB_DIRTY_POSITION;
+        RefreshKeyMarkers();
+        SetPuppetTime(currentTime);
+    }
+    BodyNode* root = LimbNode(centre);
+    if (!root) {
+        return;
+    }
+    root->UpdateWorldMatrix();
+    const Vector3 step = root->world.InverseRotate(delta);
+    root->position =
+        Vector3(root->position.x + step.x, root->position.y + step.y, root->position.z + step.z);
+    GroundClamp(0.0f);
+    modified = 1;
+}

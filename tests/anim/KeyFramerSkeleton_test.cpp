@@ -188,3 +188,25 @@ TEST_F(KeyFramerSkeletonTest, NudgesKeepTheHandleOnTheSphere) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KeyFramerSkeletonTest, DraggingPastOneUnitMovesTheBodyNeverBelowTheGround) {
+    OpenMenuWindow(keyframer, 0x51);
+    Choose(3);
+    BodyNode& centre = full->nodes[0];
+    const float x = centre.position.x;
+    keyframer->DragPickedLimb(&centre, Vector3(0.5f, 0.0f, 0.0f));
+    EXPECT_EQ(keyframer->CurrentLimb()->joint, 3u);
+    EXPECT_FLOAT_EQ(centre.position.x, x);
+    keyframer->DragPickedLimb(&centre, Vector3(0.6f, 0.0f, 0.0f));
+    EXPECT_EQ(keyframer->CurrentLimb()->joint, 0u);
+    EXPECT_FLOAT_EQ(centre.position.x, x + 0.6f);
+    EXPECT_TRUE(keyframer->Limb(0).dirty & LIMB_DIRTY_POSITION);
+    // The foot's lowest point is 95 - 5 - 40 - 40 - 10 = 0: pushed down, the body stays up.
+    const float y = centre.position.y;
+    keyframer->DragPickedLimb(&centre, Vector3(0.0f, -30.0f, 0.0f));
+    EXPECT_FLOAT_EQ(centre.position.y, y);
+}
+
+} // namespace
