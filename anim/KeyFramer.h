@@ -85,6 +85,9 @@ class KeyFramer : public SceneController {
     // The joint at or above node index, or -1.
     int JointOfNode(uint32_t nodeIndex) const;
     void UpdateDerivedJoints();
+    // The current joint's pose as handle values, shown on the puppet: the puppet follows the
+    // pose as gestures play and keys are copied.
+    void ReadBackHandle();
     void NudgeHandle(unsigned key);
     float handleDirection[4] = {0.0f, 0.0f, 1.0f, 0.0f}; // unit, in the trackball's frame
     float rollerVector[4] = {1.0f, 0.0f, 0.0f, 0.0f}; // (cos, sin) of the roller's angle
@@ -176,7 +179,6 @@ class KeyFramer : public SceneController {
     void LoadSlotIntoEditor(GesturePlayer*) {}
     void PoseAtTime(float);
     void SetTime(float keyIndex);
-    void ReadBackHandle() {}
     void EditKey(uint32_t, const KeyFramerReport&) {}
     void EnsureTracks() {}
     void SaveGestureDialog() {}

@@ -73,6 +73,9 @@ class KeyFramerMenu {
     virtual void SetPuppetTime(uint32_t puppetId, float value) = 0;
     virtual void PlacePuppetSelector(uint32_t puppetId, int joint) = 0;
     virtual void SetPuppetKeyMarkers(uint32_t puppetId, uint32_t keyMask) = 0;
+    // The trackball's handle direction and the roller's (cos, sin), as read back from the pose.
+    virtual void SetPuppetHandle(uint32_t puppetId, const float direction[4],
+                                 const float roller[4]) = 0;
 };
 
 // The layer titled title in root, or null. Installed by the GUI; null removes it.

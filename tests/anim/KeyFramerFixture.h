@@ -84,6 +84,7 @@ class RecordingMenu : public KeyFramerMenu {
     void SetPuppetTime(uint32_t, float) override {}
     void PlacePuppetSelector(uint32_t, int) override {}
     void SetPuppetKeyMarkers(uint32_t, uint32_t) override {}
+    void SetPuppetHandle(uint32_t, const float*, const float*) override { ++handleShown; }
 
     std::map<std::string, uint32_t> windows{{"KEYFRAMER", 0x51}, {"ANIMS", 0x52}};
     std::vector<uint32_t> entryOrder;
@@ -95,6 +96,7 @@ class RecordingMenu : public KeyFramerMenu {
     std::vector<uint32_t> opened;
     std::string sliderLabel;
     int keySteps = 0;
+    int handleShown = 0;
 };
 
 // The layers the keyframer looks up, by title; a test may remove either.

@@ -210,3 +210,30 @@ TEST_F(KeyFramerSkeletonTest, DraggingPastOneUnitMovesTheBodyNeverBelowTheGround
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KeyFramerSkeletonTest, ThePuppetFollowsThePoseOfTheCurrentJoint) {
+    OpenMenuWindow(keyframer, 0x51);
+    // A ball joint: the handle read back is the direction it was solved for.
+    Choose(2);
+    Handle(0.36f, 0.48f, 0.8f);
+    keyframer->handleDirection[0] = keyframer->handleDirection[1] = 0.0f;
+    keyframer->Update(10);
+    EXPECT_NEAR(keyframer->handleDirection[0], 0.36f, 1e-4f);
+    EXPECT_NEAR(keyframer->handleDirection[1], 0.48f, 1e-4f);
+    EXPECT_NEAR(keyframer->handleDirection[2], 0.8f, 1e-4f);
+    // An ankle: its up-down from the handle and its side from the roller come back.
+    Choose(4);
+    keyframer->rollerVector[0] = 0.3f;
+    keyframer->rollerVector[1] = -0.954f;
+    Handle(0.0f, 0.4f, 0.866f);
+    keyframer->Update(20);
+    EXPECT_NEAR(keyframer->rollerVector[0], 0.3f, 1e-3f);
+    EXPECT_NEAR(keyframer->handleDirection[1], 0.4f, 1e-3f);
+    for (float c : keyframer->handleDirection) {
+        EXPECT_TRUE(std::isfinite(c));
+    }
+}
+
+} // namespace
