@@ -45,7 +45,14 @@ KeyFramer::KeyFramer(SceneRoot* root) : SceneController(root), bank(new GestureB
     ResetEditor();
 }
 
-KeyFramer::~KeyFramer() = default;
+KeyFramer::~KeyFramer() {
+    // The world's players outlive the keyframer; they must not report to it afterwards.
+    for (GesturePlayer* player : {idlePlayer, standUpPlayer}) {
+        if (player && player->listener == this) {
+            player->listener = nullptr;
+        }
+    }
+}
 
 KeyFramer* KeyFramer::Create(SceneRoot* root, World* world, QRN_File* scene) {
     if (!root || !world) {

@@ -74,6 +74,9 @@ void KeyFramer::BindAvatar(BodyInstance* newBody) {
 }
 
 void KeyFramer::Reset(BodyInstance* oldBody) {
+    // The stand-up gesture may still report its end while the body goes: nothing may start on
+    // a body about to be deleted.
+    queuedPlayer = nullptr;
     editPlayer->Stop();
     bank->StopAll();
     CommitKeys();

@@ -156,3 +156,20 @@ TEST_F(KeyFramerTest, PresetManagerDrivesTheSlotsWeights) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KeyFramerTest, ASlotWaitingForTheStandUpIsDroppedWithTheBody) {
+    KeyFramer* keyframer = MakeBound({4}, "StandUp,standup.OrX\n");
+    ASSERT_NE(keyframer, nullptr);
+    GesturePlayer* standUp = WorldBank()->Player(0);
+    keyframer->OnKeyUp('5', 1, 0);
+    keyframer->Reset(avatar.get());
+    standUp->Stop(); // as the world frees the players of a removed body
+    EXPECT_FALSE(Slot(keyframer, 4)->IsPlaying());
+    // Once the keyframer is gone the stand-up gesture reports to nobody.
+    root.DeleteAll();
+    EXPECT_EQ(standUp->listener, nullptr);
+}
+
+} // namespace
