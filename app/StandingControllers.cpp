@@ -3,6 +3,9 @@
 // is the order of creation.
 #include "app/StandingControllers.h"
 
+#include "app/gui/CAMAK.h"
+#include "app/gui/Kestrova.h"
+#include "app/gui/ScreenGrabber.h"
 #include "avatar/OrvMak.h"
 
 namespace {
@@ -11,11 +14,11 @@ StandingSetup BuiltInSetup() {
     StandingSetup setup;
     setup.controllers = {
         // The screenshot grabber.
-        {"ScreenGrabber", nullptr, nullptr, nullptr},
+        {"ScreenGrabber", &MakeScreenGrabber, nullptr, nullptr},
         // The camera controller.
-        {"CAMAK", nullptr, nullptr, nullptr},
+        {"CAMAK", &MakeCameraController, nullptr, nullptr},
         // The 3D cursor: activated and reset once made.
-        {"Kestrova", nullptr, nullptr, nullptr},
+        {"Kestrova", &MakeKestrova, &ReadyKestrova, nullptr},
         // The GUI controller: builds the in-scene GUI; starts the browser at "Collections".
         {"Explo", nullptr, nullptr, nullptr},
         // The intro screen: activated at the end of start-up.

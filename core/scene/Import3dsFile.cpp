@@ -95,15 +95,20 @@ bool ReadImportFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
     if (!file) {
         return false;
     }
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    // Read as it comes rather than sized by the end offset: a folder opens too, and the offset
+    // it reports is no size at all.
+    bytes.clear();
+    bool ok = true;
+    uint8_t chunk[65536];
     try {
-        bytes.resize(ok ? static_cast<size_t>(size) : 0);
+        size_t got = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        }
     } catch (const std::bad_alloc&) {
         ok = false;
     }
-    ok = ok && std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = ok && std::ferror(file) == 0;
     std::fclose(file);
     return ok;
 }

@@ -111,7 +111,9 @@ bool DdPresenter::EnsureTexture(int width, int height) {
 }
 
 bool DdPresenter::Present(const RasterSurface& surface, const RasterRect& rect) {
-    if (window == nullptr) {
+    // NOTE: a window the host has destroyed took the renderer with it (the end screen of a
+    // full-screen run is shown after the main frame closed); nothing is left to show in.
+    if (window == nullptr || SDL_GetWindowFromID(windowId) != window) {
         return true;
     }
     const int width = rect.right - rect.left;

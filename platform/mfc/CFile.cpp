@@ -30,3 +30,7 @@ void CFile::Rename(const char* oldName, const char* newName) {
         throw CFileException(CauseFromErrno(), oldName);
     }
 }
+
+bool CFile::GetStatus(const char* fileName) {
+    return fileName && OsFileExists(fileName);
+}

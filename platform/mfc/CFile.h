@@ -17,4 +17,6 @@ class CFile {
     // Both throw CFileException on failure. Paths are system paths.
     static void Remove(const char* fileName);
     static void Rename(const char* oldName, const char* newName);
+    // Whether the file exists; never throws.
+    static bool GetStatus(const char* fileName);
 };

@@ -80,8 +80,8 @@ TEST_F(DefaultFrame, ShowsTheSkyAndTheSceneObjects) {
     EXPECT_EQ(world.GetMissCount(), 0);
     ASSERT_TRUE(app.core.GetView()->initialised);
 
-    // No camera controller yet: the world's first camera is put where the 3D cursor's camera
-    // controller puts it, behind the podium and a little above, looking slightly down.
+    // No 3D cursor yet to bind and activate the camera controller: the world's first camera is
+    // put where the cursor has it put, behind the podium and a little above, looking down.
     Camera* camera = world.GetCamera(0);
     camera->position = Vector3(0.0f, 214.0f, -470.0f);
     camera->target = Vector3(0.0f, 165.0f, 0.0f);

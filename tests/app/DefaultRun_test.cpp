@@ -37,15 +37,25 @@ class DefaultRun : public ::testing::Test {
                                          {std::string(ZORVEL_BIN_DIR) + "/ddraw.so", "ddraw.so"}}) {
             fs::copy_file(from, folder + "/bin/" + name);
         }
+        // The Glide drivers and their stand-in sit beside it, as they ship.
+        for (const char* name : {"KVXvoodoo2.so", "KVXvoodoo1.so", "glide3x.so"}) {
+            fs::copy_file(std::string(ZORVEL_BIN_DIR) + "/" + name, folder + "/bin/" + name);
+        }
     }
     void TearDown() override {
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
 
-    pid_t Start() const {
+    // board: the Glide board setting, null for none.
+    pid_t Start(const char* board = nullptr) const {
         const pid_t pid = ::fork();
         if (pid == 0) {
+            if (board != nullptr) {
+                ::setenv("ZORVEL_GLIDE_BOARD", board, 1);
+            } else {
+                ::unsetenv("ZORVEL_GLIDE_BOARD");
+            }
             if (::chdir(folder.c_str()) != 0) {
                 ::_exit(100);
             }
@@ -98,10 +108,35 @@ TEST_F(DefaultRun, LoadsTheDefaultSceneWithoutAMissAndEndsThroughTheEndScreen) {
     const pid_t pid = Start();
     ASSERT_GT(pid, 0);
     const std::string log = WaitForText("KVXLog.txt", "objects", std::chrono::seconds(20));
-    EXPECT_NE(log.find("Orvi.scn: 7 objects, 0 misses"), std::string::npos)
+    EXPECT_NE(log.find("Orvi.scn: 9 objects, 0 misses"), std::string::npos)
         << log << Read("stderr.txt");
     ::kill(pid, SIGTERM);
     // The end screen stays up to ten seconds when no key is pressed.
+    const int status = WaitFor(pid, std::chrono::seconds(30));
+    ASSERT_NE(status, -1) << "still running";
+    ASSERT_TRUE(WIFEXITED(status)) << Read("stderr.txt");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Read("stderr.txt");
+}
+
+TEST_F(DefaultRun, WithoutAGlideBoardTheGlideDriversOfferNothingAndDirect3DDraws) {
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    const std::string log = WaitForText("KVXLog.txt", "objects", std::chrono::seconds(20));
+    EXPECT_NE(log.find("Orvi.scn: 7 objects, 0 misses"), std::string::npos) << log;
+    EXPECT_NE(log.find("KVX DEVICE : 8"), std::string::npos) << log;
+    EXPECT_EQ(log.find("KVX DEVICE : 1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("KVX DEVICE : 2"), std::string::npos) << log;
+    ::kill(pid, SIGTERM);
+    ASSERT_NE(WaitFor(pid, std::chrono::seconds(30)), -1) << "still running";
+}
+
+TEST_F(DefaultRun, WithAVoodoo2BoardTheEditorDrawsThroughGlideFullScreen) {
+    const pid_t pid = Start("Voodoo2");
+    ASSERT_GT(pid, 0);
+    const std::string log = WaitForText("KVXLog.txt", "objects", std::chrono::seconds(20));
+    EXPECT_NE(log.find("Orvi.scn: 7 objects, 0 misses"), std::string::npos) << log;
+    EXPECT_NE(log.find("KVX DEVICE : 1"), std::string::npos) << log;
+    ::kill(pid, SIGTERM);
     const int status = WaitFor(pid, std::chrono::seconds(30));
     ASSERT_NE(status, -1) << "still running";
     ASSERT_TRUE(WIFEXITED(status)) << Read("stderr.txt");

@@ -33,14 +33,6 @@ DDPixelFormat Format555() {
     return DDPixelFormat{sizeof(DDPixelFormat), DDPF_RGB, 0, 16, 0x7C00, 0x03E0, 0x001F, 0};
 }
 
-void ExpectNear565(uint16_t expected, uint16_t actual, int tolerance) {
-    const int er = expected >> 11, eg = (expected >> 5) & 0x3F, eb = expected & 0x1F;
-    const int ar = actual >> 11, ag = (actual >> 5) & 0x3F, ab = actual & 0x1F;
-    EXPECT_LE(std::abs(er - ar), tolerance) << std::hex << expected << " vs " << actual;
-    EXPECT_LE(std::abs(eg - ag), tolerance) << std::hex << expected << " vs " << actual;
-    EXPECT_LE(std::abs(eb - ab), tolerance) << std::hex << expected << " vs " << actual;
-}
-
 void DdrawScene::SetUp() {
     const DDrawApi* api = LoadDdraw();
     ASSERT_NE(api, nullptr);

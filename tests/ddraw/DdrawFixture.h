@@ -5,6 +5,7 @@
 
 #include "platform/ddraw/DDraw.h"
 #include "platform/raster/RasterPixel.h"
+#include "tests/support/Pixels565.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,3 @@ class DdrawScene : public ::testing::Test {
 
 DDPixelFormat Format565();
 DDPixelFormat Format555();
-
-// Expects two packed 5-6-5 pixels to differ by at most tolerance steps in each channel.
-void ExpectNear565(uint16_t expected, uint16_t actual, int tolerance);

@@ -280,21 +280,7 @@ class DdrawWindow : public DdrawAdapter {
         window.reset();
     }
     // The colour in the middle of what the window shows.
-    uint32_t Shown() {
-        SDL_Renderer* renderer = SDL_GetRenderer(window->Native());
-        EXPECT_NE(renderer, nullptr);
-        if (renderer == nullptr) {
-            return 0;
-        }
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer, &w, &h);
-        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-        EXPECT_EQ(
-            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4),
-            0)
-            << SDL_GetError();
-        return pixels[(h / 2) * w + w / 2] & 0xFFFFFF;
-    }
+    uint32_t Shown() { return ShownAtCentre(window->Native()); }
 
     std::unique_ptr<OsWindow> window;
 };

@@ -1,0 +1,66 @@
+// The template objects every widget is cloned from: a window panel ("fond" carrying the title
+// label, the "titre" bar that drags the menu, the "close" box, and the "dummy" point under the
+// panel where the first child hangs) and a button plate with its own "dummy" where the next
+// widget starts. Label textures are 128 x 32: eight 16 x 32 glyph cells on one row.
+#include "tools/mkdata/MkData.h"
+#include "tools/mkdata/MkTexture.h"
+#include "tools/mkdata/ModelShapes.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr int LABEL_WIDTH = 128;
+constexpr int LABEL_HEIGHT = 32;
+
+// A plate of fill with a one-texel frame of edge.
+bool SavePlate(const MkDataFolder& data, const char* file, uint32_t fill, uint32_t edge) {
+    return SaveTexture(data.Path(file), LABEL_WIDTH, LABEL_HEIGHT, [=](int x, int y) {
+        const bool border = x == 0 || y == 0 || x == LABEL_WIDTH - 1 || y == LABEL_HEIGHT - 1;
+        return border ? edge : fill;
+    });
+}
+
+bool WriteWindowTemplate(const MkDataFolder& data) {
+    Model3ds model;
+    ModelMaterial panel("guiwin");
+    panel.textureFile = "guiwin.tga";
+    ModelMaterial bar("guibar");
+    bar.diffuse[0] = 0.25f;
+    bar.diffuse[1] = 0.35f;
+    bar.diffuse[2] = 0.6f;
+    ModelMaterial shut("guiclose");
+    shut.diffuse[0] = 0.8f;
+    shut.diffuse[1] = 0.2f;
+    shut.diffuse[2] = 0.2f;
+    model.materials = {panel, bar, shut};
+    const int fond = model.AddNode("fond", -1, Vector3(0, 0, 0));
+    AddBox(model.nodes[fond], Vector3(-64, -16, -1), Vector3(64, 16, 1), "guiwin");
+    const int titre = model.AddNode("titre", fond, Vector3(0, 20, 0));
+    AddBox(model.nodes[titre], Vector3(-64, 16, -1), Vector3(48, 24, 1), "guibar");
+    const int close = model.AddNode("close", fond, Vector3(56, 20, 0));
+    AddBox(model.nodes[close], Vector3(50, 16, -1), Vector3(64, 24, 1), "guiclose");
+    model.AddDummy("dummy", fond, Vector3(0, -30, 0));
+    return SavePlate(data, "guiwin.tga", 0xFF203060, 0xFF8090C0) &&
+           model.Save(data.Path("GuiWindow.3ds"));
+}
+
+bool WriteButtonTemplate(const MkDataFolder& data) {
+    Model3ds model;
+    ModelMaterial plate("guibut");
+    plate.textureFile = "guibut.tga";
+    model.materials = {plate};
+    const int bouton = model.AddNode("bouton", -1, Vector3(0, 0, 0));
+    AddBox(model.nodes[bouton], Vector3(-64, -12, -1), Vector3(64, 12, 1), "guibut");
+    model.AddDummy("dummy", bouton, Vector3(0, -28, 0));
+    return SavePlate(data, "guibut.tga", 0xFF505860, 0xFFB0B8C0) &&
+           model.Save(data.Path("GuiButton.3ds"));
+}
+
+bool WriteGuiTemplates(const MkDataFolder& data) {
+    return WriteWindowTemplate(data) && WriteButtonTemplate(data);
+}
+
+} // namespace
+
+MKDATA_GENERATOR(WriteGuiTemplates);
