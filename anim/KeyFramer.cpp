@@ -3,6 +3,7 @@
 #include "anim/KeyFramer.h"
 
 #include "anim/KeyFramerMenu.h"
+#include "anim/vrml/JointNameMap.h"
 #include "core/PathHelpers.h"
 #include "core/SectionFile.h"
 #include "core/scene/BodyInstance.h"
@@ -36,7 +37,8 @@ KeyFramerMenu* FindKeyFramerMenu(SceneRoot* root, const char* title) {
     return menuFinder && root ? menuFinder(root, title) : nullptr;
 }
 
-KeyFramer::KeyFramer(SceneRoot* root) : SceneController(root), bank(new GestureBank()) {
+KeyFramer::KeyFramer(SceneRoot* root)
+    : SceneController(root), jointNameMap(new JointNameMap()), bank(new GestureBank()) {
     name = KEYFRAMER_NAME;
     acceptsKeys = true;
     for (int32_t& entry : nodeToLimb) {

@@ -14,6 +14,7 @@ class BodyInstance;
 class GestureBank;
 class GesturePlayer;
 class GestureSequence;
+class JointNameMap;
 class KeyFramerMenu;
 class QRN_File;
 class TulkaManager;
@@ -106,6 +107,8 @@ class KeyFramer : public SceneController {
     void RelabelCurrentSlot();
 
     GestureBank* Bank() const { return bank.get(); }
+    // The own-name to H-Anim map the exporter names joints and gesture tracks with.
+    const JointNameMap* JointNames() const { return jointNameMap.get(); }
     GesturePlayer* EditPlayer() const { return editPlayer.get(); }
     bool IsEditing() const { return editing != 0; }
     bool IsBound() const { return bound != 0; }
@@ -190,6 +193,7 @@ class KeyFramer : public SceneController {
     GesturePlayer* idlePlayer = nullptr;
     GesturePlayer* standUpPlayer = nullptr;
     GesturePlayer* queuedPlayer = nullptr;
+    std::unique_ptr<JointNameMap> jointNameMap;
     std::unique_ptr<GestureBank> bank;
     uint32_t menuWindowId = 0;
     KeyFramerMenu* menuLayer = nullptr;

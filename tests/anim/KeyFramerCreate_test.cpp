@@ -29,6 +29,7 @@ TEST_F(KeyFramerTest, DefaultsBuildTwelveEntriesFromTheLastSlot) {
     EXPECT_TRUE(keyframer->acceptsKeys);
     EXPECT_EQ(keyframer->Bank()->PlayerCount(), KEYFRAMER_SLOTS);
     EXPECT_EQ(keyframer->Bank()->owner, world.get());
+    EXPECT_NE(keyframer->JointNames(), nullptr); // the exporter names joints through it
     // The key mesh: the named file as a 3DS, hidden from view.
     ASSERT_FALSE(imported.empty());
     EXPECT_EQ(imported.back(), "data\\systeme\\brozer\\Key.3DS");
