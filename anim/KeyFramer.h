@@ -173,8 +173,8 @@ class KeyFramer : public SceneController {
     static void CopyNodePosition(const BodyNode& node, float out[4]);
     GesturePlayer* SlotPlayer(unsigned slot) const;
 
-    // The edited gesture (keys, limbs, slot commits, gesture files): placeholders until the
-    // pose solver and the key editor are built.
+    // The edited gesture (keys, slot commits, gesture files and their dialogs): placeholders
+    // until the key editor is built.
     void ResetEditor();
     void CommitKeys() {}
     void CommitToSlot(GesturePlayer*) {}
