@@ -141,7 +141,7 @@ class BuilderTest : public ::testing::Test {
     void TearDown() override {
         root.DeleteAll();
         world.reset();
-        SetWorldServices(WorldServices());
+        SetWorldServices(DefaultWorldServices()); // later tests in this process import for real
         SetAccessoryImporter(nullptr);
         OsSetMessageBoxAnswerer(nullptr);
         SetFileDialogAnswerer(nullptr);
