@@ -4,6 +4,7 @@
 #include "app/EditorApp.h"
 #include "core/MathTables.h"
 #include "core/SectionFile.h"
+#include "core/TruncateFloat.h"
 #include "core/scene/BodyInstance.h"
 #include "core/scene/EngineObjectName.h"
 #include "core/scene/World.h"
@@ -153,7 +154,8 @@ void ReadPosition(QRN_File& file, Vector3& out) {
     std::string kind;
     file.ReadString(kind);
     if (KeyIs(kind, "cyl")) {
-        const auto angle = static_cast<int32_t>(16384.0f * out.x / 180.0f);
+        // NOTE: a far-off angle from the file is pinned, not undefined; the lookups wrap anyway.
+        const int32_t angle = TruncateFloat(16384.0f * out.x / 180.0f, INT32_MIN, INT32_MAX);
         const float radius = out.y;
         const float height = out.z;
         out = Vector3(LookupCos(angle) * radius, height, LookupSin(angle) * radius);

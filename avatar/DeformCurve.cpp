@@ -2,7 +2,7 @@
 #include "avatar/DeformCurve.h"
 
 #include "avatar/SameWord.h"
-#include "avatar/TruncateFloat.h"
+#include "core/TruncateFloat.h"
 #include "core/SectionFile.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "avatar/Deformation.h"
 
 #include "avatar/SameWord.h"
-#include "avatar/TruncateFloat.h"
+#include "core/TruncateFloat.h"
 #include "core/scene/EngineObject.h"
 
 #include <algorithm>

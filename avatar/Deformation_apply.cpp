@@ -2,7 +2,7 @@
 // stretched along the axis by the sampled curves, and come back; pivots below members follow.
 #include "avatar/Deformation.h"
 
-#include "avatar/TruncateFloat.h"
+#include "core/TruncateFloat.h"
 #include "core/MessageBoxes.h"
 #include "core/scene/EngineObject.h"
 
