@@ -6,6 +6,8 @@
 #include <cstdint>
 
 class BodyInstance;
+class GesturePlayer;
+class JointNameMap;
 class QRN_File;
 class TulkaManager;
 class World;
@@ -23,6 +25,10 @@ class KeyFramer : public SceneController {
     void ApplyPose() {}
     void SetPresetManager(TulkaManager* manager) { presets = manager; }
 
+    // Placeholder until the keyframer is built: no map and no gesture in any of the 12 slots.
+    const JointNameMap* JointNames() const { return nullptr; }
+    GesturePlayer* const* GestureSlots() { return slots; }
+
     uint8_t keysEnabled = 1; // the builder's head-only mode turns the digit keys off
 
   private:
@@ -30,4 +36,5 @@ class KeyFramer : public SceneController {
 
     BodyInstance* bound = nullptr;
     TulkaManager* presets = nullptr;
+    GesturePlayer* slots[12] = {};
 };

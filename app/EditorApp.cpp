@@ -2,7 +2,6 @@
 #include "app/EditorApp.h"
 
 #include "app/CommandLine.h"
-#include "app/DdeServer.h"
 #include "app/MainFrame.h"
 #include "core/engine/RenderView.h"
 #include "platform/os/Paths.h"
@@ -81,7 +80,7 @@ bool CEditorApp::InitInstance() {
         return false;
     }
     core.StartUp(scenePath);
-    DdeStartServer();
+    dde.Start();
     return true;
 }
 
@@ -129,7 +128,7 @@ bool CEditorApp::PreTranslateMessage(OsMessage* msg) {
 
 int CEditorApp::ExitInstance() {
     core.Shutdown();
-    DdeStopServer();
+    dde.Stop();
     delete m_pMainWnd;
     m_pMainWnd = nullptr;
     return CWinApp::ExitInstance();

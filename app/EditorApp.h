@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/AppCore.h"
+#include "app/DdeServer.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/os/Input.h"
 
@@ -34,6 +35,7 @@ class CEditorApp : public CWinApp {
     int ExitInstance() override;
 
     AppCore core;
+    DdeServer dde; // after the core: destroyed first
     CString dataPath;
     CString sceneFileName;
 };

@@ -90,7 +90,9 @@ void OrvMak::PlaceOnPodium() {
             root->position = Vector3(-at.x, ORVMAK_NECK_HEIGHT - at.y, -at.z);
         }
     } else if (displayMode == ORVMAK_WHOLE_BODY) {
-        root->position = Vector3(0.0f, 0.0f, 0.0f);
+        // NOTE: the assembled mesh is centred on its root; until the keyframer's standing pose
+        // lifts the body, the root stands at the height it had in the model, feet on the podium.
+        root->position = Vector3(0.0f, assembler.BasePivot()[1], 0.0f);
     }
     // NOTE: not SetParent, which would put the body back at the podium's origin.
     root->parent = podium->RootNode();

@@ -75,9 +75,9 @@ void SapDocument::BuildMenuEntry(SceneController* menuLayer, SceneController* li
     }
     if (painted) {
         LayerWidget colour = Widget(LAYER_WIDGET_PICKRGB, "", listener, LAYER_EVENT_COLOUR, this);
-        const ModelAssembler::Element* first =
-            hasElements && files->modelAssembler ? files->modelAssembler->ElementAt(elementSlots[0])
-                                                 : nullptr;
+        const WornElement* first = hasElements && files->modelAssembler
+                                       ? files->modelAssembler->ElementAt(elementSlots[0])
+                                       : nullptr;
         const uint8_t* tint =
             first ? first->tint : (hasPatch && !hasElements ? patch->tint : nullptr);
         for (int c = 0; tint && c < 3; ++c) {

@@ -43,11 +43,7 @@ struct TulkaSlot {
     uint8_t on = 0;
 };
 
-// The record a widget hands its listener: six words, the widget id first; a slider puts its
-// value (a float) in word 3.
-struct TulkaWidgetReport {
-    uint32_t words[6];
-};
+// A slot's slider reports its id in word 0 and its value (a float) in word 3.
 constexpr int TULKA_REPORT_ID_WORD = 0;
 constexpr int TULKA_REPORT_VALUE_WORD = 3;
 
@@ -67,7 +63,7 @@ class TulkaManager : public SceneController, public GestureWeightApplier {
 
     int Update(uint32_t) override { return 0; }
     int Step() override { return 0; }
-    // TULKA_WEIGHT_MESSAGE: p1 is the widget's report (TulkaWidgetReport*). Always 0.
+    // TULKA_WEIGHT_MESSAGE: p1 is the slider's report (WidgetReport*). Always 0.
     int OnMessage(uint32_t id, MsgParam p1, MsgParam p2) override;
 
     void Clear();

@@ -1,12 +1,12 @@
 // Slot weights: the sliders, the menu entries that show them, defaults and gesture curves.
 #include "avatar/TulkaManager.h"
 
+#include "app/gui/WidgetReport.h"
 #include "avatar/Deformation.h"
 #include "avatar/SameWord.h"
 #include "core/scene/GestureSequence.h"
 #include "core/scene/SceneRoot.h"
 
-#include <cstring>
 
 void TulkaManager::SetSlotWeight(int index, float weight) {
     TulkaSlot& slot = slots[index];
@@ -18,15 +18,13 @@ void TulkaManager::SetSlotWeight(int index, float weight) {
 }
 
 int TulkaManager::OnMessage(uint32_t id, MsgParam p1, MsgParam) {
-    const auto* report = reinterpret_cast<const TulkaWidgetReport*>(p1);
+    const auto* report = reinterpret_cast<const WidgetReport*>(p1);
     if (id != TULKA_WEIGHT_MESSAGE || !report) {
         return 0;
     }
-    const uint32_t index = report->words[TULKA_REPORT_ID_WORD] & TULKA_SLOT_MASK;
+    const uint32_t index = report->words[TULKA_REPORT_ID_WORD].u & TULKA_SLOT_MASK;
     if (index > TULKA_FIRST && index < TULKA_SLOT_COUNT) {
-        float value;
-        std::memcpy(&value, &report->words[TULKA_REPORT_VALUE_WORD], sizeof value);
-        SetSlotWeight(static_cast<int>(index), value);
+        SetSlotWeight(static_cast<int>(index), report->words[TULKA_REPORT_VALUE_WORD].f);
     }
     return 0;
 }

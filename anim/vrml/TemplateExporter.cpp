@@ -9,6 +9,7 @@ VrmlTemplateExporter::VrmlTemplateExporter() = default;
 
 VrmlTemplateExporter::~VrmlTemplateExporter() {
     CloseOutput();
+    FreeCopy();
 }
 
 bool VrmlTemplateExporter::CreateOutput(const std::string& path) {

@@ -7,6 +7,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+class BodyInstance;
+class ExportAtlas;
+class GesturePlayer;
+class JointNameMap;
+class KeyFramer;
+struct EngineNode;
+struct EngineObject;
 
 constexpr int TEMPLATE_LINE_SIZE = 256; // per line buffer: 255 bytes of a line, line end included
 constexpr int TEMPLATE_VARIABLES = 10; // var0 .. var9
@@ -24,6 +33,30 @@ constexpr const char* TEMPLATE_MAKER_NOTICE = " Made with Zorvel, the avatar edi
 constexpr int TEMPLATE_GZIP_BEFORE_COMMAND = 1;
 constexpr int TEMPLATE_GZIP_AFTER_COMMAND = 2;
 
+// The export's scale turns mesh units into metres (the float 0x3C0326C6).
+constexpr float VRML_EXPORT_SCALE = 0.00800485f;
+constexpr float VRML_ROOT_HEIGHT = 1.75f; // the first pivot sits this far below the root
+constexpr int VRML_MAX_JOINTS = 128; // joints, and the mesh-node indices the node table holds
+constexpr int VRML_GESTURE_SLOTS = 12;
+constexpr size_t VRML_LIST_LINE_LIMIT = 500; // wrapped lists break lines before this length
+constexpr const char* VRML_CREATOR = "Zorvel";
+constexpr const char* VRML_COPYRIGHT = "Copyright Zorvel, the avatar editor. All rights reserved.";
+constexpr const char* VRML_AUTHOR = "The Zorvel team";
+
+// One joint of the exported copy.
+struct ExportJoint {
+    EngineNode* meshNode = nullptr; // the copy's node
+    int32_t depth = 0; // 0 for the top of the tree
+    int32_t nodeIndex = 0;
+    uint32_t positionEvents = 0; // bit g: gesture g has position keys for this joint
+    uint32_t rotationEvents = 0; // bit g: gesture g has rotation keys
+};
+
+// One gesture slot; no player when the slot is empty or its gesture does not last.
+struct ExportGesture {
+    GesturePlayer* player = nullptr;
+};
+
 // What a '$' inside a literal turned out to be.
 enum TemplateField {
     TEMPLATE_NO_FIELD, // not a field: the '$' is dropped, the text stays
@@ -37,6 +70,25 @@ class VrmlTemplateExporter {
     virtual ~VrmlTemplateExporter();
     VrmlTemplateExporter(const VrmlTemplateExporter&) = delete;
     VrmlTemplateExporter& operator=(const VrmlTemplateExporter&) = delete;
+
+    // The export run. The driver calls SetTemplatePath, SetSex, BindGestures (only when
+    // gestures are exported), Export and, once the texture image is written, PostProcess.
+    void SetTemplatePath(const std::string& path);
+    void SetSex(const std::string& text) { sex = text; }
+    // Takes the keyframer's joint-name map and its 12 gesture slots; null changes nothing.
+    void BindGestures(KeyFramer* keyFramer);
+    // The same from the map and the slots themselves (slots holds 12 entries, null for empty).
+    void BindGestures(const JointNameMap* names, GesturePlayer* const* slots);
+    // Writes body as a VRML97 world through the template to outputPath (a system path), with
+    // textureName as the texture it names. False only when the output cannot be created.
+    bool Export(BodyInstance* body, const std::string& outputPath, const std::string& textureName,
+                int32_t atlasWidth, int32_t atlasHeight, ExportAtlas* atlas);
+    // Compresses the output and starts the template's command, in the order the template
+    // asked for; always true.
+    bool PostProcess();
+
+    int32_t JointCount() const { return static_cast<int32_t>(joints.size()); }
+    const ExportJoint& Joint(int32_t j) const { return joints[static_cast<size_t>(j)]; }
 
     // Creates (or truncates) the file the template run writes to; false when it cannot.
     bool CreateOutput(const std::string& path);
@@ -117,6 +169,30 @@ class VrmlTemplateExporter {
     // TemplateFields.cpp: the avatar's named values and '$' fields.
     bool NamedValue(const char*& p, int32_t& value);
     TemplateField ExpandField(const char*& p, std::string& out);
+    // TemplateFields_gesture.cpp
+    bool ValidGesture(int32_t g) const;
+    // Selects gesture g's track for joint j; false when either or the track is missing.
+    bool SelectTrack(int32_t g, int32_t j) const;
+    bool KeyTimes(const char*& p, bool rotation, std::string& out);
+    bool KeyValues(const char*& p, bool rotation, std::string& out);
+    bool GestureNames(const char*& p, std::string& out);
+    // TemplateFields_lists.cpp
+    bool BodyCoordinates(std::string& out) const;
+    bool FaceIndices(bool texture, std::string& out) const;
+    bool TextureCoordinates(std::string& out) const;
+    bool VertexGroups(std::string& out) const;
+    bool JointNames(std::string& out) const;
+    bool JointPivots(std::string& out) const;
+    bool JointRotations(std::string& out) const;
+    void VertexTransform(const char*& p, std::string& out) const;
+
+    // VrmlExport.cpp
+    void CollectJoints(EngineNode* node, int32_t depth);
+    void BuildTextureCoordinates();
+    void ComputeEventMasks();
+    void FreeCopy();
+    // VrmlExport_post.cpp
+    void CompressOutput();
 
     void Write(const char* bytes, size_t count);
     void Write(const std::string& text) { Write(text.data(), text.size()); }
@@ -137,4 +213,24 @@ class VrmlTemplateExporter {
     std::string commandFolder;
     std::string fallbackFolder;
     int gzipFlags = 0;
+
+    // The export run's data, read by the fields.
+    BodyInstance* body = nullptr;
+    EngineObject* copy = nullptr; // owned
+    std::string textureName;
+    std::string sex;
+    std::string nickname;
+    std::string outputPath;
+    std::string targetPath; // the output's folder, without the final '\'
+    std::string targetName;
+    std::string templatePath;
+    std::string templateFolder;
+    std::string templateParentFolder;
+    std::vector<ExportJoint> joints; // depth first, each parent before its children
+    int32_t nodeJoint[VRML_MAX_JOINTS] = {}; // mesh-node index to joint number, -1: none
+    ExportGesture gestures[VRML_GESTURE_SLOTS];
+    int32_t nbGestures = 0;
+    const JointNameMap* jointNames = nullptr;
+    std::vector<float> textureCoordinates; // u, v pairs in order of first appearance
+    std::vector<int32_t> faceTextureIndices; // three per face
 };

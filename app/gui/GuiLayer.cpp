@@ -283,6 +283,26 @@ void GuiLayer::RestoreOpenWindow() {
     }
 }
 
+void GuiLayer::DestroyWindow(GuiWindow* window) {
+    if (!window || window->Owner() != this || IndexOfWindow(window) < 0) {
+        return;
+    }
+    if (window == openWindow) {
+        CloseOpenWindow();
+    }
+    if (window->previous) {
+        window->previous->next = window->next;
+    } else {
+        windows = NextWindow(window);
+    }
+    if (window->next) {
+        window->next->previous = window->previous;
+    }
+    window->previous = window->next = nullptr;
+    --windowCount;
+    delete window;
+}
+
 void GuiLayer::SetHover(GuiWidget* widget) {
     if (widget == hover) {
         return;

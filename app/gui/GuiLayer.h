@@ -61,6 +61,9 @@ class GuiLayer : public SceneController {
     void CloseOpenWindow();
     void HideOpenWindow();
     void RestoreOpenWindow();
+    // Closes the window when it is the open one, takes it out of the list and destroys it;
+    // nothing for a window of another layer.
+    void DestroyWindow(GuiWindow* window);
     void SetHover(GuiWidget* widget);
     void ClearFocus(GuiWidget* widget);
 

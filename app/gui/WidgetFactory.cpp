@@ -1,7 +1,8 @@
 #include "app/gui/WidgetFactory.h"
 
 #include "app/gui/GuiWidget.h"
-#include "app/gui/GuiWindow.h"
+#include "app/gui/WidgetKinds.h"
+#include "app/gui/WidgetLook.h"
 #include "app/gui/WidgetPool.h"
 
 #include <array>
@@ -11,7 +12,9 @@ namespace {
 std::array<WidgetMaker, WIDGET_KIND_COUNT>& Makers() {
     static std::array<WidgetMaker, WIDGET_KIND_COUNT> makers = [] {
         std::array<WidgetMaker, WIDGET_KIND_COUNT> table{};
-        table[WIDGET_TITLE] = &MakeGuiWindow;
+        for (int kind = 0; kind < WIDGET_KIND_COUNT; ++kind) {
+            table[size_t(kind)] = BuiltInWidgetMaker(kind);
+        }
         return table;
     }();
     return makers;

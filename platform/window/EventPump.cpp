@@ -1,6 +1,7 @@
 // The message queue: posted messages, then SDL events translated into window messages.
 #include "platform/window/Messages.h"
 
+#include "platform/dde/Dde.h"
 #include "platform/os/Input.h"
 #include "platform/os/VirtualKeys.h"
 #include "platform/window/KeyMap.h"
@@ -174,6 +175,7 @@ void ApplyPointerVisibility() {
 
 bool OsPeekMessage(OsMessage& out) {
     ApplyPointerVisibility();
+    OsDdePoll(); // DDE conversations are served between messages, on this thread
     if (closeRequested) {
         closeRequested = 0;
         if (closeTarget) {

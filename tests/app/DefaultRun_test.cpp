@@ -19,6 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What the loader logs for the default scene: every object it names, loaded.
+constexpr const char* DEFAULT_SCENE_LOADED = "Orvi.scn: 9 objects, 0 misses";
+
 class DefaultRun : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -108,7 +111,7 @@ TEST_F(DefaultRun, LoadsTheDefaultSceneWithoutAMissAndEndsThroughTheEndScreen) {
     const pid_t pid = Start();
     ASSERT_GT(pid, 0);
     const std::string log = WaitForText("KVXLog.txt", "objects", std::chrono::seconds(20));
-    EXPECT_NE(log.find("Orvi.scn: 9 objects, 0 misses"), std::string::npos)
+    EXPECT_NE(log.find(DEFAULT_SCENE_LOADED), std::string::npos)
         << log << Read("stderr.txt");
     ::kill(pid, SIGTERM);
     // The end screen stays up to ten seconds when no key is pressed.
@@ -122,7 +125,7 @@ TEST_F(DefaultRun, WithoutAGlideBoardTheGlideDriversOfferNothingAndDirect3DDraws
     const pid_t pid = Start();
     ASSERT_GT(pid, 0);
     const std::string log = WaitForText("KVXLog.txt", "objects", std::chrono::seconds(20));
-    EXPECT_NE(log.find("Orvi.scn: 7 objects, 0 misses"), std::string::npos) << log;
+    EXPECT_NE(log.find(DEFAULT_SCENE_LOADED), std::string::npos) << log;
     EXPECT_NE(log.find("KVX DEVICE : 8"), std::string::npos) << log;
     EXPECT_EQ(log.find("KVX DEVICE : 1"), std::string::npos) << log;
     EXPECT_EQ(log.find("KVX DEVICE : 2"), std::string::npos) << log;
@@ -134,7 +137,7 @@ TEST_F(DefaultRun, WithAVoodoo2BoardTheEditorDrawsThroughGlideFullScreen) {
     const pid_t pid = Start("Voodoo2");
     ASSERT_GT(pid, 0);
     const std::string log = WaitForText("KVXLog.txt", "objects", std::chrono::seconds(20));
-    EXPECT_NE(log.find("Orvi.scn: 7 objects, 0 misses"), std::string::npos) << log;
+    EXPECT_NE(log.find(DEFAULT_SCENE_LOADED), std::string::npos) << log;
     EXPECT_NE(log.find("KVX DEVICE : 1"), std::string::npos) << log;
     ::kill(pid, SIGTERM);
     const int status = WaitFor(pid, std::chrono::seconds(30));

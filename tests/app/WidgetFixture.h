@@ -9,6 +9,7 @@
 #include "app/gui/BitmapFont.h"
 #include "app/gui/GuiWidget.h"
 #include "app/gui/WidgetFactory.h"
+#include "app/gui/WidgetKinds.h"
 #include "app/gui/WidgetLook.h"
 #include "app/gui/WidgetPool.h"
 #include "core/SoundTable.h"
@@ -216,9 +217,9 @@ class WidgetTest : public ::testing::Test {
 
     void TearDown() override {
         WidgetPool::Instance().DestroyAll();
-        RegisterWidgetMaker(WIDGET_BUTTON, nullptr);
-        RegisterWidgetMaker(WIDGET_BOOLEAN, nullptr);
-        RegisterWidgetMaker(WIDGET_EXEC, nullptr);
+        for (int kind : {WIDGET_BUTTON, WIDGET_BOOLEAN, WIDGET_EXEC}) {
+            RegisterWidgetMaker(kind, BuiltInWidgetMaker(kind));
+        }
         for (WidgetLookSet& set : WidgetLookSets) {
             set.fill(WidgetLook());
         }
@@ -254,11 +255,16 @@ class WidgetTest : public ::testing::Test {
             {"close", 0, Vector3(3, 0, 0), {Vector3(0, 0, 0)}, 1},
             {"titre", 0, Vector3(0, 1, 0), {Vector3(0, 0, 0)}, 1},
         });
+        return PlaceTemplate(mesh, material, "gui-panel");
+    }
+
+    // The mesh with every face on material, as a hidden template object of the world.
+    BodyInstance* PlaceTemplate(EngineObject* mesh, int material, const char* objectName) {
         for (uint32_t f = 0; f < mesh->faceCount; ++f) {
             mesh->Faces()[f].material = uint16_t(material);
         }
         BodyInstance* body = BodyInstance::Create(mesh);
-        body->SetName("gui-panel");
+        body->SetName(objectName);
         world->AddInstance(body);
         world->Hide(body);
         return body;

@@ -122,7 +122,7 @@ TEST_F(WidgetTest, ApplyLookAgainLeavesTheWidgetWithoutLook) {
 }
 
 TEST_F(WidgetTest, FactoryBuildsOnlyTheKindsThatHaveAClass) {
-    for (int kind : {-1, 0, 3, 8, 11, 12, 16, 100}) {
+    for (int kind : {-1, 0, 8, 11, 12, 16, 100}) {
         SCOPED_TRACE(kind);
         EXPECT_EQ(nullptr, CreateWidget(kind));
     }

@@ -3,6 +3,7 @@
 #include "avatar/FileMan.h"
 #include "avatar/ModelAssembler.h"
 #include "avatar/SapDocument.h"
+#include "core/scene/EngineObject.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,20 @@ TEST(DefaultLayers, TheAvatarStartsWithItsSkinTunicAndHat) {
     // The builder starts on the MODEL base, which wears the plain hat; the AVATAR base wears
     // its variant.
     ModelAssembler& assembler = builder->Assembler();
-    const ModelAssembler::Element* hat = assembler.ElementAt(layers[2]->elementSlots[0]);
+    const WornElement* hat = assembler.ElementAt(layers[2]->elementSlots[0]);
     ASSERT_NE(hat, nullptr);
     EXPECT_EQ(hat->path, data + "Collections\\chapeau.3DS");
     EXPECT_TRUE(OsFileExists(hat->path));
+    // The hat is the head of the assembled avatar.
+    const EngineObject* merged = assembler.MergedMesh();
+    ASSERT_NE(merged, nullptr);
+    int head = -1;
+    for (uint32_t n = 0; n < merged->nodeCount; ++n) {
+        head = std::string(merged->Nodes()[n].name) == "tete" ? static_cast<int>(n) : head;
+    }
+    ASSERT_GE(head, 0);
+    EXPECT_EQ(assembler.FindOwner(head), layers[2]->elementSlots[0]);
+    EXPECT_GT(merged->Nodes()[head].faceCount, 6u); // the box and the brim and crown
     builder->SetModelMode(false);
     hat = assembler.ElementAt(layers[2]->elementSlots[0]);
     ASSERT_NE(hat, nullptr);

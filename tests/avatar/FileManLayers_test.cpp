@@ -70,10 +70,9 @@ TEST_F(LayerTest, ALayerOfTheSameLevelReplacesTheOlderWithItsEntryAndElements) {
     EXPECT_TRUE(layer->hasPatch);
     EXPECT_TRUE(layer->hasElements);
     EXPECT_EQ(removed, std::vector<std::string>{"2:Old"});
-    const ModelAssembler::Element* old = assembler.ElementAt(oldSlot);
-    ASSERT_NE(old, nullptr);
-    EXPECT_EQ(old->patchName, "<NONE>");
-    EXPECT_EQ(old->tint[0], 255);
+    // The old element supplies nothing any more and is dropped by the purge after the load.
+    EXPECT_NE(layer->elementSlots[0], oldSlot);
+    EXPECT_EQ(assembler.ElementAt(oldSlot), nullptr);
     EXPECT_EQ(assembler.WornOrder(), std::vector<int>{layer->elementSlots[0]});
     EXPECT_EQ(assembler.ElementAt(layer->elementSlots[0])->path, Sys("trousers.3DS"));
     EXPECT_EQ(assembler.RebuildFlag(), 1); // purging is on again after the load
@@ -160,6 +159,7 @@ TEST_F(LayerTest, TheLevelFilterTakesHiddenElementsOffAndPutsThemBackLast) {
     files->SetLevelFilter(1.0f);
     EXPECT_EQ(assembler.WornOrder(), std::vector<int>{boots});
     assembler.RemoveFromOrder(boots);
+    assembler.RebuildAll(); // the boots supply no part now, so the filter wears them again
     files->SetLevelFilter(-1.0f);
     EXPECT_EQ(assembler.WornOrder(), (std::vector<int>{boots, hat}));
 }

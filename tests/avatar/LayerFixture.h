@@ -8,6 +8,7 @@
 #include "avatar/ModelAssembler.h"
 #include "avatar/SapDocument.h"
 #include "platform/os/Paths.h"
+#include "tools/mkdata/Model3ds.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -40,6 +41,24 @@ class LayerTest : public builder_fixture::BuilderTest {
         menu->title = "Menu Custom";
         files->menuLayer = menu;
         InstallMenu(true);
+        // The elements the layers wear, each over a part of its own so none covers another.
+        const char* elements[][2] = {{"shirt", "ventre"},      {"shirt2", "ventre"},
+                                     {"trousers", "cuisse-g"}, {"boots", "cuisse-g"},
+                                     {"hat", "tete"},          {"cape", "Cou"}};
+        for (const auto& element : elements) {
+            WriteElement(std::string(element[0]) + ".3DS", element[1]);
+        }
+    }
+
+    // A worn element of one triangle on the base part of that name.
+    void WriteElement(const std::string& file, const char* part) const {
+        Model3ds model;
+        const int node = model.AddNode(part, -1, Vector3(0, 100, 0));
+        ModelNode& mesh = model.nodes[node];
+        mesh.AddFace(mesh.AddPoint(Vector3(0, 100, 0), 0, 0),
+                     mesh.AddPoint(Vector3(1, 100, 0), 1, 0),
+                     mesh.AddPoint(Vector3(0, 101, 0), 0, 1), "");
+        EXPECT_TRUE(model.Save(Host(file)));
     }
 
     void TearDown() override {

@@ -32,11 +32,12 @@ TEST_F(DisplayTest, TheBodyDrawsANodeRelativeCopyStandingUnderItsRoot) {
     EngineObject* working = builder->WorkingMesh();
     ASSERT_NE(working, nullptr);
     EXPECT_NE(working, builder->Assembler().MergedMesh());
-    ExpectVector(Node(BASSIN).position, 0, 0, 0);
-    ExpectVector(Node(VENTRE).position, 0, 110, 0);
+    // The assembly is centred on the root, which stands at its model height of 90.
+    ExpectVector(Node(BASSIN).position, 0, 90, 0);
+    ExpectVector(Node(VENTRE).position, 0, 20, 0);
     ExpectVector(Node(COU).position, 0, 40, 0);
-    ExpectVector(Node(CUISSE).position, 10, 85, 0);
-    EXPECT_FLOAT_EQ(working->Vertices()[0].y, 90.0f); // the pelvis stays at its height
+    ExpectVector(Node(CUISSE).position, 10, -5, 0);
+    EXPECT_FLOAT_EQ(working->Vertices()[1].y, -2.0f); // relative to the pelvis
     EXPECT_EQ(Node(COU).meshNode, &working->Nodes()[COU]);
     for (uint32_t v = 0; v < working->vertexCount; ++v) {
         EXPECT_EQ(working->Vertices()[v].index, v);
@@ -54,7 +55,7 @@ TEST_F(DisplayTest, InstallModelNumbersTheCopyAndPutsTheNodesBackAtTheirPivots) 
     EXPECT_NE(builder->WorkingMesh(), before);
     EXPECT_EQ(builder->WorkingMesh()->Vertices()[1].index, 1u);
     EXPECT_EQ(assembled->Vertices()[1].index, 99u);
-    ExpectVector(Node(VENTRE).position, 0, 110, 0);
+    ExpectVector(Node(VENTRE).position, 0, 20, 0);
     ExpectVector(Node(BASSIN).position, 7, 7, 7);
     builder->InstallModel(nullptr);
     EXPECT_NE(builder->WorkingMesh(), nullptr);
@@ -71,8 +72,8 @@ TEST_F(DisplayTest, RebuildsStartAgainFromTheAssembledMeshOnlyWhenThereIsWork) {
     EXPECT_FLOAT_EQ(builder->WorkingMesh()->Vertices()[2].y, 1234.0f);
     builder->RebuildMesh(true);
     EXPECT_FLOAT_EQ(builder->WorkingMesh()->Vertices()[2].y, original);
-    EXPECT_FLOAT_EQ(builder->WorkingMesh()->Nodes()[VENTRE].pivot[1], 110.0f);
-    ExpectVector(Node(VENTRE).position, 0, 110, 0);
+    EXPECT_FLOAT_EQ(builder->WorkingMesh()->Nodes()[VENTRE].pivot[1], 20.0f);
+    ExpectVector(Node(VENTRE).position, 0, 20, 0);
 
     // A changed assembly brings a new copy, once.
     builder->Assembler().changed = 1;
@@ -96,8 +97,8 @@ TEST_F(DisplayTest, HeadModeHidesEverythingOutsideTheNeckAndRaisesTheNeckAbove) 
     EXPECT_FALSE(Hidden(COU));
     EXPECT_TRUE(Hidden(TETE));
     ExpectVector(Node(BASSIN).scale, ORVMAK_HEAD_SCALE, ORVMAK_HEAD_SCALE, ORVMAK_HEAD_SCALE);
-    // The neck is 150 above the root, five times larger: the root goes 750 down, 30 up.
-    ExpectVector(Node(BASSIN).position, 0, ORVMAK_NECK_HEIGHT - 750.0f, 0);
+    // The neck is 60 above the root, five times larger: the root goes 300 down, 30 up.
+    ExpectVector(Node(BASSIN).position, 0, ORVMAK_NECK_HEIGHT - 300.0f, 0);
     EXPECT_EQ(Node(BASSIN).parent, builder->Podium()->RootNode());
     EXPECT_FALSE(Node(BASSIN).IsTopLevel());
 
@@ -107,7 +108,7 @@ TEST_F(DisplayTest, HeadModeHidesEverythingOutsideTheNeckAndRaisesTheNeckAbove) 
     EXPECT_FALSE(Hidden(CUISSE));
     EXPECT_TRUE(Hidden(TETE));
     ExpectVector(Node(BASSIN).scale, 1, 1, 1);
-    ExpectVector(Node(BASSIN).position, 0, 0, 0);
+    ExpectVector(Node(BASSIN).position, 0, 90, 0);
     EXPECT_EQ(Node(BASSIN).parent, builder->Podium()->RootNode());
 
     builder->SetDisplayMode(7); // only stored

@@ -1,5 +1,6 @@
 #include "avatar/TulkaManager.h"
 
+#include "app/gui/WidgetReport.h"
 #include "avatar/Deformation.h"
 #include "core/ErrorLog.h"
 #include "core/MathTables.h"
@@ -179,10 +180,9 @@ TEST_F(TulkaManagerTest, WeightsDriveTheDeformation) {
 
     // A slider moved to 0.35.
     const int index = Slot("TULKAs", "w").index;
-    TulkaWidgetReport report = {};
-    report.words[TULKA_REPORT_ID_WORD] = TULKA_SLIDER_ID_BASE + static_cast<uint32_t>(index);
-    const float value = 0.35f;
-    std::memcpy(&report.words[TULKA_REPORT_VALUE_WORD], &value, sizeof value);
+    WidgetReport report = {};
+    report.words[TULKA_REPORT_ID_WORD].u = TULKA_SLIDER_ID_BASE + static_cast<uint32_t>(index);
+    report.words[TULKA_REPORT_VALUE_WORD].f = 0.35f;
     EXPECT_EQ(manager->OnMessage(TULKA_WEIGHT_MESSAGE, reinterpret_cast<MsgParam>(&report), 0), 0);
     EXPECT_EQ(manager->slots[index].weight, 0.35f);
     EXPECT_EQ(manager->slots[index].chain->weight, 0.35f);
@@ -199,9 +199,9 @@ TEST_F(TulkaManagerTest, WeightsDriveTheDeformation) {
     EXPECT_FLOAT_EQ(Rebuilt(), 3.0f);
 
     // Slider reports for FIRST or past the table change nothing.
-    report.words[TULKA_REPORT_ID_WORD] = TULKA_SLIDER_ID_BASE + 0xFFF;
+    report.words[TULKA_REPORT_ID_WORD].u = TULKA_SLIDER_ID_BASE + 0xFFF;
     manager->OnMessage(TULKA_WEIGHT_MESSAGE, reinterpret_cast<MsgParam>(&report), 0);
-    report.words[TULKA_REPORT_ID_WORD] = TULKA_SLIDER_ID_BASE;
+    report.words[TULKA_REPORT_ID_WORD].u = TULKA_SLIDER_ID_BASE;
     manager->OnMessage(TULKA_WEIGHT_MESSAGE, reinterpret_cast<MsgParam>(&report), 0);
     EXPECT_EQ(manager->slots[TULKA_FIRST].weight, 1.0f);
 }
