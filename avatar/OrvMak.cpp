@@ -114,6 +114,10 @@ OrvMak::~OrvMak() {
     }
     presetManager = nullptr;
     fileManager.reset();
+    // The same holds for the keyframer, which must not be reset once it is gone.
+    if (!RootHolds(owner, keyframer)) {
+        keyframer = nullptr;
+    }
     RemoveAvatarBody();
 }
 

@@ -10,8 +10,14 @@ namespace {
 
 // NOTE: coordinates are cut to whole pixels by floor, which is the truncation of the original
 // rules for every vertex inside the image and stays one rule for vertices left of or above it.
+// Far-off or non-finite values (a damaged grid file) saturate well inside int, so that the
+// differences taken from them cannot overflow either; everything beyond is off the image anyway.
 int Whole(float value) {
-    return int(std::floor(value));
+    constexpr float LIMIT = 16777216.0f;
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return int(std::clamp(std::floor(value), -LIMIT, LIMIT));
 }
 
 // Change of value per scan line along an edge; 0 for an edge within one line, which is used

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,30 @@ TEST(Triangles, MappedFillInterpolatesAndStaysInsideTheSource) {
     }
     EXPECT_EQ(0, target.data[1][0]); // v below the source: its first row
     EXPECT_EQ(3, target.data[1][19 * 20 + 0]); // v beyond: its last row
+}
+
+TEST(Triangles, FarOffAndNonFiniteCornersDrawNothingOutsideThePlanes) {
+    Planes source(256 * 4, 7);
+    const uint8_t* sources[4] = {source.pointers[0], source.pointers[1], source.pointers[2],
+                                 source.pointers[3]};
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const TriangleVertex cases[][3] = {
+        {{0, 0, 1e30f, 0}, {1e30f, 5, 0, 0}, {0, 9, 0, -1e30f}},
+        {{nan, 0, 0, 0}, {8, nan, 0, 0}, {0, 9, nan, nan}},
+        {{-inf, 0, 0, 0}, {inf, 5, inf, 0}, {0, inf, 0, -inf}},
+    };
+    for (const auto& v : cases) {
+        Planes target(10 * 10, 255);
+        FillMappedTriangle(target.pointers, 10, 10, sources, 4, v);
+        std::vector<uint8_t> plane(100, 0);
+        FillFlatTriangle(plane.data(), 10, 10, 1, v);
+        for (int p = 0; p < 4; ++p) {
+            for (uint8_t value : target.data[p]) {
+                EXPECT_TRUE(value == 255 || value == 7);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,84 @@
+// The in-scene GUI as the keyframer sees it: the layer holding its slot menu, where each slot
+// has an entry whose window carries the puppet and a speed slider, and the record a widget
+// hands its listener. The GUI installs a finder for its layers; without one the keyframer finds
+// no menu, which is the same as the layer being absent.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+class BodyInstance;
+class SceneController;
+class SceneRoot;
+
+// What a widget reports: its id (word 0), its kind (word 1), a pointer it hands over (word 2,
+// pointer-sized on 64 bits) and a value (word 3) that is a float or an integer by message.
+struct KeyFramerReport {
+    uint32_t id = 0;
+    uint32_t type = 0;
+    const void* pointer = nullptr;
+    uint32_t value = 0;
+
+    float FloatValue() const {
+        float f = 0.0f;
+        std::memcpy(&f, &value, sizeof f);
+        return f;
+    }
+    int32_t IntValue() const { return static_cast<int32_t>(value); }
+    static uint32_t FromFloat(float f) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        return bits;
+    }
+};
+
+// A slider's range and value, as the keyframer sets the speed sliders.
+struct KeyFramerSliderRange {
+    float minimum = 0.0f;
+    float maximum = 1.0f;
+    float step = 1.0f;
+    float value = 0.0f;
+};
+
+class KeyFramerMenu {
+  public:
+    virtual ~KeyFramerMenu() = default;
+
+    // The identifier of the layer's window named name; false when it has none.
+    virtual bool FindWindow(const std::string& name, uint32_t& windowId) = 0;
+    virtual void FadeIn(uint32_t windowId) = 0;
+    // Opens the window when the layer holds it.
+    virtual void OpenWindow(uint32_t windowId) = 0;
+
+    // A button-list entry in window; false when it could not be added.
+    virtual bool AddEntry(uint32_t windowId, uint32_t id, const std::string& label,
+                          SceneController* listener, uint32_t cookie) = 0;
+    // The puppet in the entry's window, its parts cloned from keyMesh.
+    virtual bool AddPuppet(uint32_t entryId, uint32_t id, BodyInstance* keyMesh,
+                           float trackballRadius, int keySteps, SceneController* listener,
+                           uint32_t cookie) = 0;
+    virtual bool AddSlider(uint32_t entryId, uint32_t id, const std::string& label,
+                           const KeyFramerSliderRange& range, SceneController* listener,
+                           uint32_t cookie) = 0;
+    // Sets the slider's range and value and lays it out again; false when there is none.
+    virtual bool SetSlider(uint32_t id, const KeyFramerSliderRange& range) = 0;
+    // Sets the entry's label and redraws it; false when there is no such entry.
+    virtual bool SetEntryLabel(uint32_t id, const std::string& label) = 0;
+    // True when the entry id exists and its window holds the puppet puppetId.
+    virtual bool HasPuppet(uint32_t entryId, uint32_t puppetId) = 0;
+
+    // The puppet's controls.
+    virtual void SetPuppetButton(uint32_t puppetId, int button, bool on) = 0;
+    virtual void SetPuppetTime(uint32_t puppetId, float value) = 0;
+    virtual void PlacePuppetSelector(uint32_t puppetId, int joint) = 0;
+    virtual void SetPuppetKeyMarkers(uint32_t puppetId, uint32_t keyMask) = 0;
+    // The trackball's handle direction and the roller's (cos, sin), as read back from the pose.
+    virtual void SetPuppetHandle(uint32_t puppetId, const float direction[4],
+                                 const float roller[4]) = 0;
+};
+
+// The layer titled title in root, or null. Installed by the GUI; null removes it.
+using KeyFramerMenuFinder = KeyFramerMenu* (*)(SceneRoot* root, const char* title);
+void SetKeyFramerMenuFinder(KeyFramerMenuFinder finder);
+KeyFramerMenu* FindKeyFramerMenu(SceneRoot* root, const char* title);

@@ -1,0 +1,290 @@
+// Grid files: the "Deformer" section files holding the grid's vertices, edges, faces and zones.
+#include "avatar/DeformGrid.h"
+
+#include "core/ErrorLog.h"
+#include "core/SectionFile.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// The tables as indices, checked before the grid is touched.
+struct GridTables {
+    std::vector<GridVertex> vertices;
+    std::vector<std::array<int, 3>> edges; // vertex a, vertex b, flag
+    std::vector<std::array<int, 4>> faces; // edges 1 to 3, flag
+    struct Zone {
+        int number = 0;
+        uint8_t flag = 1;
+        std::vector<int> edges;
+    };
+    std::vector<Zone> zones;
+};
+
+bool InRange(int index, size_t count) {
+    return index >= 0 && size_t(index) < count;
+}
+
+// Counts beyond the lines a section can hold could never be filled; they are refused rather
+// than allocated.
+bool ReadCount(QRN_File& file, int& count) {
+    count = file.ReadInt();
+    return count >= 0 && count <= QRN_MAX_LINES;
+}
+
+bool ReadInfos(QRN_File& file, int counts[3]) {
+    counts[0] = counts[1] = counts[2] = 0;
+    if (!file.SelectSection("Infos")) {
+        return false;
+    }
+    const char* const keys[3] = {"nbVertices", "nbEdges", "nbFaces"};
+    std::string key;
+    for (; !file.EndOfSection; file.NextLine()) {
+        file.ReadString(key);
+        for (int k = 0; k < 3; ++k) {
+            if (key == keys[k] && !ReadCount(file, counts[k])) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void ReadVertices(QRN_File& file, std::vector<GridVertex>& vertices) {
+    if (!file.SelectSection("Vertices")) {
+        return;
+    }
+    for (size_t i = 0; i < vertices.size() && !file.EndOfSection; ++i, file.NextLine()) {
+        GridVertex& vertex = vertices[i];
+        vertex.u = file.ReadFloat();
+        vertex.v = file.ReadFloat();
+        vertex.targetU = file.ReadFloat();
+        vertex.targetV = file.ReadFloat();
+    }
+}
+
+bool FinitePositions(const std::vector<GridVertex>& vertices) {
+    for (const GridVertex& vertex : vertices) {
+        if (!std::isfinite(vertex.u) || !std::isfinite(vertex.v) ||
+            !std::isfinite(vertex.targetU) || !std::isfinite(vertex.targetV)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Rows missing from the section keep -1, which the check refuses.
+template <size_t N>
+void ReadIndexRows(QRN_File& file, const char* section, std::vector<std::array<int, N>>& rows) {
+    for (std::array<int, N>& row : rows) {
+        row.fill(-1);
+    }
+    if (!file.SelectSection(section)) {
+        return;
+    }
+    for (size_t i = 0; i < rows.size() && !file.EndOfSection; ++i, file.NextLine()) {
+        for (size_t k = 0; k < N; ++k) {
+            rows[i][k] = file.ReadInt();
+        }
+    }
+}
+
+bool ReadZones(QRN_File& file, std::vector<GridTables::Zone>& zones) {
+    if (!file.SelectSection("Zones")) {
+        return true;
+    }
+    std::string word;
+    for (; !file.EndOfSection; file.NextLine()) {
+        file.ReadString(word);
+        if (word != "Zone") {
+            continue;
+        }
+        GridTables::Zone zone;
+        zone.number = file.ReadInt();
+        file.ReadInt(); // the edge count: the next line says it
+        zone.flag = file.ReadInt() != 0 ? 1 : 0;
+        if (zone.number < 0 || zone.number >= GRID_ZONES) {
+            return false;
+        }
+        if (file.NextLine()) {
+            std::string field;
+            while (!file.EndOfLine) {
+                file.ReadString(field);
+                if (!field.empty()) {
+                    zone.edges.push_back(std::atoi(field.c_str()));
+                }
+            }
+        }
+        zones.push_back(zone);
+        if (file.EndOfSection) {
+            break;
+        }
+    }
+    return true;
+}
+
+bool IndicesValid(const GridTables& tables) {
+    for (const std::array<int, 3>& edge : tables.edges) {
+        if (!InRange(edge[0], tables.vertices.size()) ||
+            !InRange(edge[1], tables.vertices.size())) {
+            return false;
+        }
+    }
+    for (const std::array<int, 4>& face : tables.faces) {
+        for (int k = 0; k < 3; ++k) {
+            if (!InRange(face[size_t(k)], tables.edges.size())) {
+                return false;
+            }
+        }
+    }
+    for (const GridTables::Zone& zone : tables.zones) {
+        for (int edge : zone.edges) {
+            if (!InRange(edge, tables.edges.size())) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int VertexIndex(const std::vector<GridVertex>& vertices, const GridVertex* vertex) {
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const GridVertex& v = vertices[i];
+        if (v.u == vertex->u && v.v == vertex->v && v.targetU == vertex->targetU &&
+            v.targetV == vertex->targetV) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+int EdgeIndex(const std::vector<GridEdge>& edges, const GridEdge* edge) {
+    for (size_t i = 0; i < edges.size(); ++i) {
+        if (edges[i].a == edge->a && edges[i].b == edge->b) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+bool DeformerGrid::Read(const std::string& path) {
+    ErrorLog log;
+    QRN_File file(&log);
+    if (!file.Open(path)) {
+        return false;
+    }
+    int counts[3];
+    if (!ReadInfos(file, counts)) {
+        return false;
+    }
+    GridTables tables;
+    tables.vertices.resize(size_t(counts[0]));
+    tables.edges.resize(size_t(counts[1]));
+    tables.faces.resize(size_t(counts[2]));
+    ReadVertices(file, tables.vertices);
+    ReadIndexRows(file, "Edges", tables.edges);
+    ReadIndexRows(file, "Faces", tables.faces);
+    if (!FinitePositions(tables.vertices) || !ReadZones(file, tables.zones) ||
+        !IndicesValid(tables)) {
+        return false;
+    }
+
+    Clear();
+    vertices = std::move(tables.vertices);
+    edges.resize(tables.edges.size());
+    for (size_t i = 0; i < edges.size(); ++i) {
+        edges[i].a = &vertices[size_t(tables.edges[i][0])];
+        edges[i].b = &vertices[size_t(tables.edges[i][1])];
+        edges[i].flag = tables.edges[i][2] != 0 ? 1 : 0;
+    }
+    faces.resize(tables.faces.size());
+    for (size_t i = 0; i < faces.size(); ++i) {
+        for (size_t k = 0; k < 3; ++k) {
+            faces[i].edges[k] = &edges[size_t(tables.faces[i][k])];
+        }
+        faces[i].flag = tables.faces[i][3] != 0 ? 1 : 0;
+    }
+    for (int zone = 0; zone < GRID_ZONES; ++zone) {
+        zoneEdges[size_t(zone)].Free();
+        zoneFaces[size_t(zone)].Free();
+    }
+    for (GridEdge& edge : edges) {
+        zoneEdges[0].AddUnique(&edge);
+    }
+    CollectZoneTriangles(0);
+    for (const GridTables::Zone& zone : tables.zones) {
+        PointerSet<GridEdge>& set = zoneEdges[size_t(zone.number)];
+        set.Free();
+        set.flag = zone.flag;
+        for (int edge : zone.edges) {
+            set.AddUnique(&edges[size_t(edge)]);
+        }
+        zoneFaces[size_t(zone.number)].Free();
+        CollectZoneTriangles(zone.number);
+    }
+    DeriveZones();
+    return true;
+}
+
+bool DeformerGrid::Write(const std::string& path) const {
+    ErrorLog log;
+    QRN_File file(&log);
+    file.SetMode(QRN_WRITE);
+    file.SetHeader(path, GRID_FILE_TYPE, GRID_FILE_VERSION, GRID_FILE_CREATOR);
+
+    file.AddSection("Infos");
+    const char* const keys[3] = {"nbVertices", "nbEdges", "nbFaces"};
+    const size_t counts[3] = {vertices.size(), edges.size(), faces.size()};
+    for (int k = 0; k < 3; ++k) {
+        file.NextLine();
+        file.WriteString(keys[k]);
+        file.WriteInt(int(counts[k]));
+    }
+    file.AddSection("Vertices");
+    for (const GridVertex& vertex : vertices) {
+        file.NextLine();
+        file.WriteFloat(vertex.u);
+        file.WriteFloat(vertex.v);
+        file.WriteFloat(vertex.targetU);
+        file.WriteFloat(vertex.targetV);
+    }
+    file.AddSection("Edges");
+    for (const GridEdge& edge : edges) {
+        file.NextLine();
+        file.WriteInt(VertexIndex(vertices, edge.a));
+        file.WriteInt(VertexIndex(vertices, edge.b));
+        file.WriteInt(edge.flag ? 1 : 0);
+    }
+    file.AddSection("Faces");
+    for (const GridFace& face : faces) {
+        file.NextLine();
+        for (const GridEdge* edge : face.edges) {
+            file.WriteInt(EdgeIndex(edges, edge));
+        }
+        file.WriteInt(face.flag ? 1 : 0);
+    }
+    bool anyZone = false;
+    for (int zone = 1; zone < GRID_ZONES; ++zone) {
+        const PointerSet<GridEdge>& set = zoneEdges[size_t(zone)];
+        if (set.Count() == 0) {
+            continue;
+        }
+        if (!anyZone) {
+            file.AddSection("Zones");
+            anyZone = true;
+        }
+        file.NextLine();
+        file.WriteString("Zone");
+        file.WriteInt(zone);
+        file.WriteInt(int(set.Count()));
+        file.WriteInt(set.flag ? 1 : 0);
+        file.NextLine();
+        for (const GridEdge* edge : set.members) {
+            file.WriteInt(EdgeIndex(edges, edge));
+        }
+    }
+    return file.Save(path.c_str());
+}
