@@ -89,6 +89,8 @@ class OrvMak : public SceneController {
     void RebuildMesh(bool force);
     void ShowDeformationFrame(const Deformation* deformation);
     void FaceCamera();
+    // Drags of the podium (turns the avatar) and of the preset frame, read from the 3D cursor.
+    void HandleMouse();
     void PlaceOnPodium();
     void SetDisplayMode(int mode);
 

@@ -42,6 +42,7 @@ int OrvMak::Update(uint32_t) {
         }
     }
     RebuildMesh(false);
+    HandleMouse();
     FaceCamera();
     return 0;
 }

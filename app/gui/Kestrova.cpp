@@ -2,10 +2,11 @@
 // the switch between the normal and the busy cursor object.
 #include "app/gui/Kestrova.h"
 
-#include "app/gui/KestrovaCamera.h"
+#include "app/gui/CAMAK.h"
 #include "core/SectionFile.h"
 #include "core/engine/RenderView.h"
 #include "core/scene/BodyInstance.h"
+#include "core/scene/Camera.h"
 #include "core/scene/SceneRoot.h"
 #include "core/scene/World.h"
 #include "platform/mfc/CWinApp.h"
@@ -15,21 +16,12 @@
 namespace {
 
 int instanceCount = 0;
-CursorCameraHooks cameraHooks;
 
 bool KeyIs(const std::string& key, const char* name) {
     return ::strcasecmp(key.c_str(), name) == 0;
 }
 
 } // namespace
-
-const CursorCameraHooks& GetCursorCameraHooks() {
-    return cameraHooks;
-}
-
-void SetCursorCameraHooks(const CursorCameraHooks& hooks) {
-    cameraHooks = hooks;
-}
 
 Kestrova::Kestrova(SceneRoot* root, World* world)
     : SceneController(root), mainWindow(AfxGetMainWnd()), world(world),
@@ -91,10 +83,9 @@ bool Kestrova::AttachCamera(World* newWorld) {
     world->ResetMissCount();
     state = CONTROLLER_ACTIVE;
     view = world->GetView();
-    const CursorCameraHooks& hooks = GetCursorCameraHooks();
-    SceneController* camera = owner ? owner->FindChild(KESTROVA_CAMERA_NAME) : nullptr;
-    if (!camera && hooks.create) {
-        camera = hooks.create(owner, world);
+    auto* camera = owner ? dynamic_cast<CAMAK*>(owner->FindChild(KESTROVA_CAMERA_NAME)) : nullptr;
+    if (!camera) {
+        camera = CAMAK::Create(owner, world, nullptr);
         if (!camera) {
             state = CONTROLLER_DISABLED;
         }
@@ -104,12 +95,22 @@ bool Kestrova::AttachCamera(World* newWorld) {
         if (view && !UsesSystemPointer()) {
             world->ShowCursor();
         }
-        if (hooks.bind && view && view->GetCamera()) {
-            hooks.bind(camera, view->GetCamera(), CursorCameraBinding());
+        if (view && view->GetCamera()) {
+            BindCamera(*camera, view->GetCamera());
         }
         camera->Activate();
     }
     return IsActive();
+}
+
+void Kestrova::BindCamera(CAMAK& controller, Camera* camera) {
+    controller.camera = camera;
+    controller.mode = CAMERA_MODE_BOUND;
+    controller.offset = KESTROVA_CAMERA_OFFSET;
+    controller.target = KESTROVA_CAMERA_TARGET;
+    camera->SetAngles(KESTROVA_CAMERA_ANGLES.x, KESTROVA_CAMERA_ANGLES.y, KESTROVA_CAMERA_ANGLES.z);
+    // Placed now rather than at the next fixed step, so the first frame already shows the pose.
+    controller.Apply();
 }
 
 void Kestrova::Reset() {

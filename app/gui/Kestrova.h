@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+class CAMAK;
+class Camera;
 class CWnd;
 class QRN_File;
 class RenderView;
@@ -20,6 +22,11 @@ class World;
 constexpr const char* KESTROVA_NAME = "Kestrova";
 constexpr const char* KESTROVA_SECTION = "Cursor";
 constexpr const char* KESTROVA_CAMERA_NAME = "CAMAK"; // the camera controller it binds
+// The pose the camera controller is bound to: behind and above the origin, looking back at it
+// (angles pitch, yaw, roll in 4096 steps per turn; the yaw is half a turn).
+const Vector3 KESTROVA_CAMERA_OFFSET(0.0f, 214.0f, -470.0f);
+const Vector3 KESTROVA_CAMERA_TARGET(0.0f, 0.0f, 0.0f);
+const Vector3 KESTROVA_CAMERA_ANGLES(-69.0f, 2048.0f, 0.0f);
 constexpr float KESTROVA_CURSOR_DEPTH = 59.0f; // the cursor object's distance from the eye
 constexpr float KESTROVA_MIN_PICK_DEPTH = 1.0f; // nearer picks count as none
 constexpr int KESTROVA_BAND_GAP = 10; // the full-screen band starts this far right of the desktop
@@ -77,7 +84,7 @@ class Kestrova : public SceneController {
     // when it consumes a click).
     uint8_t shown = 0;
     CWnd* mainWindow = nullptr;
-    SceneController* cameraController = nullptr;
+    CAMAK* cameraController = nullptr;
     PickResult lastPick;
     PickResult takenPick; // bound to the latest click
     RenderView* view = nullptr;
@@ -105,6 +112,8 @@ class Kestrova : public SceneController {
     bool UsesSystemPointer() const;
     // The cursor object hangs from the view camera, KESTROVA_CURSOR_DEPTH under the pointer.
     void PlaceCursorObject();
+    // The controller keeps camera bound to the origin from the fixed pose above.
+    void BindCamera(CAMAK& controller, Camera* camera);
     void SwitchForm(bool toBusy);
     // This update's newly pressed and held MOUSE_* bits.
     void ReadButtons(uint32_t* newlyPressed, uint32_t* heldBits);

@@ -146,16 +146,20 @@ TEST_F(CameraControllerTest, SectionPlacesTheCamera) {
     }
 }
 
-TEST_F(CameraControllerTest, DefaultSceneKeepsTheCameraAtTheOriginLookingAtThePodium) {
+// The default scene starts the camera where the 3D cursor binds it, so the first frames do not
+// jump: half a turn round, above and behind the origin, looking at the podium down -z.
+TEST_F(CameraControllerTest, DefaultSceneStartsTheCameraWhereTheCursorBindsIt) {
     const std::string scene = OsToSystemPath(ZORVEL_BIN_DIR) + "\\..\\run\\Data\\Orvi.scn";
     ASSERT_TRUE(file.Open(scene));
     CAMAK* camak = CAMAK::Create(&root, &world, &file);
     ASSERT_NE(camak, nullptr);
     const Camera& camera = *world.GetCamera(0);
     EXPECT_EQ(camak->mode, CAMERA_MODE_BOUND);
-    ExpectVector(camera.position, Vector3(0, 0, 0), 0.0f, "eye");
-    ExpectVector(camera.angles, Vector3(0, 0, 0), 0.0f, "down +z");
-    ExpectVector(camera.target, Vector3(0, 0, 300), 0.0f, "podium");
+    ExpectVector(camak->offset, Vector3(0, 214, -470), 0.0f, "offset");
+    ExpectVector(camera.target, Vector3(0, 0, 0), 0.0f, "origin");
+    ExpectVector(camera.angles, Vector3(-69, 2048, 0), 0.01f, "half a turn");
+    EXPECT_EQ(static_cast<int>(camera.angles.x), -69); // whole steps, as the frame takes them
+    ExpectVector(camera.position, Vector3(0, 262.4f, 444.8f), 0.5f, "eye");
     EXPECT_EQ(camera.halfFov, CAMERA_DEFAULT_HALF_FOV);
 }
 

@@ -3,8 +3,8 @@
 // under the pointer. The render between two updates is played by hand through the exchange.
 #include "app/AppCore.h"
 #include "app/StartScreen.h"
+#include "app/gui/CAMAK.h"
 #include "app/gui/Kestrova.h"
-#include "app/gui/KestrovaCamera.h"
 #include "core/MathTables.h"
 #include "core/SectionFile.h"
 #include "core/engine/RenderView.h"
@@ -52,7 +52,6 @@ class CursorTest : public ::testing::Test {
         world.Hide(world.FindObject("hourglass"));
     }
     void TearDown() override {
-        SetCursorCameraHooks(CursorCameraHooks());
         OsSetSystemMetrics(nullptr);
         OsClipCursor(nullptr);
         OsResetKeyState();
@@ -300,36 +299,33 @@ TEST_F(CursorTest, CreationNeedsACleanWorldAndADefaultCursor) {
     EXPECT_EQ(Kestrova::Create(&root, &world, nullptr) != nullptr, true);
 }
 
-class FakeCamera : public SceneController {
-  public:
-    explicit FakeCamera(SceneRoot* root) : SceneController(root) { name = "CAMAK"; }
-    int Update(uint32_t) override { return 0; }
-    int Step() override { return 0; }
-    Camera* camera = nullptr;
-    CursorCameraBinding binding;
-};
-
+// Found or made, the camera controller ends bound to the view camera at the fixed pose, active.
 TEST_F(CursorTest, TheCameraControllerIsBoundToTheViewCamera) {
-    CursorCameraHooks hooks;
-    hooks.bind = [](SceneController* controller, Camera* camera, const CursorCameraBinding& b) {
-        static_cast<FakeCamera*>(controller)->camera = camera;
-        static_cast<FakeCamera*>(controller)->binding = b;
-    };
-    SetCursorCameraHooks(hooks);
-    auto* camak = new FakeCamera(&root);
-    Kestrova* cursor = MakeCursor();
-    ASSERT_NE(cursor, nullptr);
-    EXPECT_EQ(cursor->cameraController, camak);
-    EXPECT_TRUE(camak->IsActive());
-    EXPECT_EQ(camak->camera, world.GetCamera(0));
-    ExpectNear(camak->binding.position, Vector3(0, 214, -470));
-    ExpectNear(camak->binding.angles, Vector3(-69, 2048, 0));
-    EXPECT_TRUE(camak->binding.cameraBound);
-    delete camak;
-
-    hooks.create = [](SceneRoot*, World*) -> SceneController* { return nullptr; };
-    SetCursorCameraHooks(hooks);
-    EXPECT_EQ(MakeCursor(), nullptr); // no camera controller could be attached
+    for (bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "found" : "made");
+        CAMAK* made = existing ? CAMAK::Create(&root, &world, nullptr) : nullptr;
+        Kestrova* cursor = MakeCursor();
+        ASSERT_NE(cursor, nullptr);
+        CAMAK* camak = cursor->cameraController;
+        ASSERT_NE(camak, nullptr);
+        EXPECT_EQ(root.FindChild("CAMAK"), camak);
+        if (existing) {
+            EXPECT_EQ(camak, made);
+        }
+        EXPECT_TRUE(camak->IsActive());
+        Camera* camera = world.GetCamera(0);
+        EXPECT_EQ(camak->camera, camera);
+        EXPECT_EQ(camak->mode, CAMERA_MODE_BOUND);
+        ExpectNear(camak->offset, Vector3(0, 214, -470));
+        ExpectNear(camak->target, Vector3(0, 0, 0));
+        ExpectNear(camera->angles, Vector3(-69, 2048, 0));
+        // Half a turn of yaw: the camera stands on the +z side, above the origin, facing -z.
+        ExpectNear(camera->position, camera->local.Rotate(Vector3(0, 214, -470)));
+        EXPECT_GT(camera->position.z, 400.0f);
+        EXPECT_GT(camera->position.y, 200.0f);
+        delete cursor;
+        delete camak;
+    }
 }
 
 TEST_F(CursorTest, TheBusyFormSwapsTheCursorObjectInPlace) {

@@ -80,12 +80,6 @@ TEST_F(DefaultFrame, ShowsTheSkyAndTheSceneObjects) {
     EXPECT_EQ(world.GetMissCount(), 0);
     ASSERT_TRUE(app.core.GetView()->initialised);
 
-    // No 3D cursor yet to bind and activate the camera controller: the world's first camera is
-    // put where the cursor has it put, behind the podium and a little above, looking down.
-    Camera* camera = world.GetCamera(0);
-    camera->position = Vector3(0.0f, 214.0f, -470.0f);
-    camera->target = Vector3(0.0f, 165.0f, 0.0f);
-    camera->AimAtTarget();
     for (int tick = 0; tick < 3; ++tick) {
         now += 20;
         app.core.Tick();

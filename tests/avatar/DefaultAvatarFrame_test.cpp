@@ -128,7 +128,7 @@ TEST_F(DefaultAvatarFrame, ShowsTheAvatarOnItsPodiumAndTheRightArrowTurnsIt) {
     ASSERT_EQ(before.width, 640);
 
     // The same view without the avatar: what differs is the avatar, above the podium's middle
-    // (the camera looks down +z at the podium 300 ahead), its feet on the podium's top.
+    // (the cursor's camera looks back down -z at it, 300 ahead), its feet on the podium's top.
     SceneRoot* root = app.core.GetSceneRoot();
     BodyInstance* avatar = static_cast<OrvMak*>(root->FindChild("OrvMak"))->AvatarBody();
     World* world = app.core.GetWorld();
@@ -148,8 +148,8 @@ TEST_F(DefaultAvatarFrame, ShowsTheAvatarOnItsPodiumAndTheRightArrowTurnsIt) {
         }
     }
     EXPECT_GT(covered, 3000);
-    EXPECT_GT(lowest, 300);
-    EXPECT_LT(lowest, 335);
+    EXPECT_GT(lowest, 330);
+    EXPECT_LT(lowest, 370);
     // The tunic layer the avatar starts with is painted over its blue top.
     const uint32_t top = before.At(320, 175);
     EXPECT_GT(Red(top), Blue(top)) << std::hex << top;

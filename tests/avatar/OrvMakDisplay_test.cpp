@@ -2,7 +2,10 @@
 // with and without the neck, the placement on the podium, the gizmo, the turntable and keys.
 #include "BuilderFixture.h"
 
+#include "app/gui/Kestrova.h"
 #include "avatar/Deformation.h"
+#include "avatar/TulkaManager.h"
+#include "core/engine/RenderView.h"
 #include "core/scene/EngineObject.h"
 #include "platform/os/Input.h"
 #include "platform/os/VirtualKeys.h"
@@ -248,6 +251,84 @@ TEST_F(DisplayTest, TheRootStepsTheBuilderWhileAKeyIsHeld) {
         root.Tick(992 + frame * 16);
     }
     EXPECT_FLOAT_EQ(builder->turntableAngle, ORVMAK_START_ANGLE + 94 * ORVMAK_KEY_TURN);
+}
+
+// The podium picked: the press only takes the point under the pointer; while the button stays
+// down the turntable follows the pointer sideways. Anything else picked turns nothing.
+TEST_F(DisplayTest, DraggingThePodiumTurnsTheTurntableWithThePointer) {
+    auto* cursor = new Kestrova(&root, world.get());
+    RenderView view;
+    view.SetCamera(world->GetCamera(0));
+    view.halfWidth = 320.0f;
+    view.halfHeight = 240.0f;
+    view.focalLength = 320.0f;
+    cursor->view = &view;
+    OrvMak* builder = MakeBuilder();
+    struct Case {
+        bool onPodium;
+        float turn; // over the drag, with a turn factor of 1
+    } cases[] = {{true, -50.0f}, {false, 0.0f}};
+    for (const Case& c : cases) {
+        builder->podiumTurnFactor = 1.0f;
+        const float start = builder->turntableAngle;
+        GlobalPick.pick.pointerX = 320.0f;
+        GlobalPick.pick.pointerY = 240.0f;
+        GlobalPick.pick.depth = 320.0f; // one pixel is one unit there
+        cursor->pointer.x = 320.0f;
+        cursor->pointer.y = 240.0f;
+        cursor->takenPick.object = c.onPodium ? builder->Podium() : builder->Gizmo();
+        cursor->held[0] = 1;
+        cursor->clickEvent[0] = 1;
+        builder->HandleMouse();
+        EXPECT_FLOAT_EQ(builder->turntableAngle, start) << "the press itself turns nothing";
+        cursor->clickEvent[0] = 0;
+        cursor->clickHold[0] = 1;
+        cursor->pointer.x = 370.0f; // 50 pixels to the right
+        builder->HandleMouse();
+        EXPECT_FLOAT_EQ(builder->turntableAngle - start, c.turn) << c.onPodium;
+        cursor->clickHold[0] = cursor->held[0] = 0;
+        builder->HandleMouse();
+        EXPECT_FLOAT_EQ(builder->turntableAngle - start, c.turn) << "released";
+    }
+    GlobalPick = PickExchange{};
+}
+
+// The preset frame picked: held, the gizmo follows the pointer in world space and the frame
+// takes the gizmo's place relative to the avatar.
+TEST_F(DisplayTest, DraggingTheGizmoMovesTheFirstPresetsFrame) {
+    auto* cursor = new Kestrova(&root, world.get());
+    RenderView view;
+    view.SetCamera(world->GetCamera(0)); // looking down +z: pointer right is world +x
+    view.halfWidth = 320.0f;
+    view.halfHeight = 240.0f;
+    view.focalLength = 320.0f;
+    cursor->view = &view;
+    OrvMak* builder = MakeBuilder();
+    Deformation preset;
+    preset.frame.m[0][3] = 4.0f;
+    preset.frame.m[1][3] = 5.0f;
+    preset.frame.m[2][3] = 6.0f;
+    preset.frameFollowsReference = 0;
+    preset.referenceMember = -1; // hung from the body's root at the frame's translation
+    builder->PresetManager()->slots[0].chain = &preset;
+    builder->ShowDeformationFrame(&preset);
+    GlobalPick.pick.pointerX = 320.0f;
+    GlobalPick.pick.pointerY = 240.0f;
+    GlobalPick.pick.depth = 320.0f;
+    cursor->pointer.x = 320.0f;
+    cursor->pointer.y = 240.0f;
+    cursor->takenPick.object = builder->Gizmo();
+    cursor->held[0] = cursor->clickEvent[0] = 1;
+    builder->HandleMouse();
+    cursor->clickEvent[0] = 0;
+    cursor->clickHold[0] = 1;
+    cursor->pointer.x = 370.0f;
+    builder->HandleMouse();
+    ExpectVector(Vector3(preset.frame.m[0][3], preset.frame.m[1][3], preset.frame.m[2][3]), 54.0f,
+                 5.0f, 6.0f);
+    EXPECT_EQ(preset.reApply, 1);
+    builder->PresetManager()->slots[0].chain = nullptr;
+    GlobalPick = PickExchange{};
 }
 
 } // namespace
