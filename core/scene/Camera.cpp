@@ -2,6 +2,7 @@
 #include "core/scene/Camera.h"
 
 #include "core/MathTables.h"
+#include "core/TruncateFloat.h"
 
 #include <cmath>
 
@@ -22,9 +23,10 @@ void Camera::Turn(float dPitch, float dYaw, float dRoll) {
 }
 
 void Camera::UpdateFrame() {
-    const int32_t p = static_cast<int32_t>(angles.x);
-    const int32_t y = static_cast<int32_t>(angles.y);
-    const int32_t r = static_cast<int32_t>(angles.z);
+    // NOTE: angles from a file may be far off; they are pinned, not undefined (the tables wrap).
+    const int32_t p = TruncateFloat(angles.x, INT32_MIN, INT32_MAX);
+    const int32_t y = TruncateFloat(angles.y, INT32_MIN, INT32_MAX);
+    const int32_t r = TruncateFloat(angles.z, INT32_MIN, INT32_MAX);
     const float sp = TableSin(p);
     const float cp = TableCos(p);
     const float sy = TableSin(y);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using rotation_check::AxisTurn;
@@ -37,10 +40,7 @@ TEST_F(CameraTest, LensAndAngleGiveTruncatedHalfFields) {
     const Case cases[] = {
         {true, 35.0f, 360}, // 360.45
         {true, 50.0f, 265}, // 265.83
-        {true, 21.6f, 512},
-        {false, 90.0f, 512},
-        {false, 60.0f, 341},
-        {false, 45.5f, 258},
+        {true, 21.6f, 512}, {false, 90.0f, 512}, {false, 60.0f, 341}, {false, 45.5f, 258},
     };
     for (const Case& c : cases) {
         Camera camera;
@@ -101,6 +101,19 @@ TEST_F(CameraTest, AnglesAreTruncatedOnlyForTheMatrix) {
     oneStep.SetAngles(1, 0, 0);
     EXPECT_EQ(camera.local.m[1][2], oneStep.local.m[1][2]);
     EXPECT_NE(camera.local.m[1][2], 0.0f);
+}
+
+TEST_F(CameraTest, FarOffAndNonFiniteAnglesStillGiveARotation) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Vector3& angles : {Vector3(1.2e11f, -6e10f, 3e38f), Vector3(nan, nan, nan)}) {
+        Camera camera;
+        camera.SetAngles(angles.x, angles.y, angles.z);
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_TRUE(std::isfinite(camera.local.m[i][j])) << i << "," << j;
+            }
+        }
+    }
 }
 
 TEST_F(CameraTest, AimAtTarget) {
