@@ -2,6 +2,7 @@
 #include "core/scene/BodyInstance.h"
 
 #include "core/EulerAngles.h"
+#include "core/TruncateFloat.h"
 #include "core/scene/EngineObject.h"
 #include "core/scene/World.h"
 
@@ -190,9 +191,11 @@ void BodyInstance::UpdateRootRotation() {
     if (!root) {
         return;
     }
-    const EulerAngles angles = {static_cast<int32_t>(root->angles.x),
-                                static_cast<int32_t>(root->angles.y),
-                                static_cast<int32_t>(root->angles.z), EULER_ORDER_XYZ_ROTATING};
+    // NOTE: angles placed from a file may be far off; they are pinned, not undefined.
+    const EulerAngles angles = {TruncateFloat(root->angles.x, INT32_MIN, INT32_MAX),
+                                TruncateFloat(root->angles.y, INT32_MIN, INT32_MAX),
+                                TruncateFloat(root->angles.z, INT32_MIN, INT32_MAX),
+                                EULER_ORDER_XYZ_ROTATING};
     EulerToMatrix(root->local, angles);
 }
 

@@ -1,6 +1,7 @@
 // Matrix updates along a node's parent chain, and moving nodes between parents.
 #include "core/scene/BodyNode.h"
 
+#include "core/TruncateFloat.h"
 #include "core/scene/EngineObject.h"
 
 #include <cassert>
@@ -49,8 +50,9 @@ bool BodyNode::IsTopLevel() const {
 }
 
 void BodyNode::UpdateLocalMatrix() {
-    local.SetFromAngles(static_cast<int32_t>(angles.x), static_cast<int32_t>(angles.y),
-                        static_cast<int32_t>(angles.z));
+    local.SetFromAngles(TruncateFloat(angles.x, INT32_MIN, INT32_MAX),
+                        TruncateFloat(angles.y, INT32_MIN, INT32_MAX),
+                        TruncateFloat(angles.z, INT32_MIN, INT32_MAX));
     const float k[3] = {scale.x, scale.y, scale.z};
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) {

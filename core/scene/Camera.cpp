@@ -54,12 +54,12 @@ void Camera::BuildViewMatrix(Matrix34& out, float sx, float sy, float sz) {
 }
 
 void Camera::SetFocalLength(float focalLength) {
-    halfFov = static_cast<int32_t>(std::atan2(CAMERA_FILM_HALF_HEIGHT, focalLength) * 2048.0f /
-                                   CAMERA_PI);
+    halfFov = TruncateFloat(std::atan2(CAMERA_FILM_HALF_HEIGHT, focalLength) * 2048.0f / CAMERA_PI,
+                            INT32_MIN, INT32_MAX);
 }
 
 void Camera::SetFieldOfView(float degrees) {
-    halfFov = static_cast<int32_t>(degrees * 2048.0f / 360.0f);
+    halfFov = TruncateFloat(degrees * 2048.0f / 360.0f, INT32_MIN, INT32_MAX);
     UpdateFrame();
 }
 
