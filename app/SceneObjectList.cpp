@@ -155,7 +155,7 @@ void ReadPosition(QRN_File& file, Vector3& out) {
     file.ReadString(kind);
     if (KeyIs(kind, "cyl")) {
         // NOTE: a far-off angle from the file is pinned, not undefined; the lookups wrap anyway.
-        const int32_t angle = TruncateFloat(16384.0f * out.x / 180.0f, INT32_MIN, INT32_MAX);
+        const int32_t angle = TruncateToInt32(16384.0f * out.x / 180.0f);
         const float radius = out.y;
         const float height = out.z;
         out = Vector3(LookupCos(angle) * radius, height, LookupSin(angle) * radius);

@@ -19,8 +19,8 @@ Deformation::Deformation() {
 
 void Deformation::RebuildRotation() {
     // Any integer is an angle (the table wraps it); only the conversion itself must be safe.
-    auto steps = [](float angle) { return TruncateFloat(angle, INT32_MIN, INT32_MAX); };
-    frame.SetFromAngles(steps(rotation[0]), steps(rotation[1]), steps(rotation[2]));
+    frame.SetFromAngles(TruncateToInt32(rotation[0]), TruncateToInt32(rotation[1]),
+                        TruncateToInt32(rotation[2]));
 }
 
 void Deformation::UpdateGains() {

@@ -16,3 +16,8 @@ inline int32_t TruncateFloat(float value, int32_t low, int32_t high) {
     }
     return static_cast<int32_t>(value);
 }
+
+// The whole int range: for angles in table steps, which wrap, so any integer will do.
+inline int32_t TruncateToInt32(float value) {
+    return TruncateFloat(value, INT32_MIN, INT32_MAX);
+}

@@ -192,10 +192,8 @@ void BodyInstance::UpdateRootRotation() {
         return;
     }
     // NOTE: angles placed from a file may be far off; they are pinned, not undefined.
-    const EulerAngles angles = {TruncateFloat(root->angles.x, INT32_MIN, INT32_MAX),
-                                TruncateFloat(root->angles.y, INT32_MIN, INT32_MAX),
-                                TruncateFloat(root->angles.z, INT32_MIN, INT32_MAX),
-                                EULER_ORDER_XYZ_ROTATING};
+    const EulerAngles angles = {TruncateToInt32(root->angles.x), TruncateToInt32(root->angles.y),
+                                TruncateToInt32(root->angles.z), EULER_ORDER_XYZ_ROTATING};
     EulerToMatrix(root->local, angles);
 }
 

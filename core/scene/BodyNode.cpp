@@ -50,9 +50,8 @@ bool BodyNode::IsTopLevel() const {
 }
 
 void BodyNode::UpdateLocalMatrix() {
-    local.SetFromAngles(TruncateFloat(angles.x, INT32_MIN, INT32_MAX),
-                        TruncateFloat(angles.y, INT32_MIN, INT32_MAX),
-                        TruncateFloat(angles.z, INT32_MIN, INT32_MAX));
+    local.SetFromAngles(TruncateToInt32(angles.x), TruncateToInt32(angles.y),
+                        TruncateToInt32(angles.z));
     const float k[3] = {scale.x, scale.y, scale.z};
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) {

@@ -24,9 +24,9 @@ void Camera::Turn(float dPitch, float dYaw, float dRoll) {
 
 void Camera::UpdateFrame() {
     // NOTE: angles from a file may be far off; they are pinned, not undefined (the tables wrap).
-    const int32_t p = TruncateFloat(angles.x, INT32_MIN, INT32_MAX);
-    const int32_t y = TruncateFloat(angles.y, INT32_MIN, INT32_MAX);
-    const int32_t r = TruncateFloat(angles.z, INT32_MIN, INT32_MAX);
+    const int32_t p = TruncateToInt32(angles.x);
+    const int32_t y = TruncateToInt32(angles.y);
+    const int32_t r = TruncateToInt32(angles.z);
     const float sp = TableSin(p);
     const float cp = TableCos(p);
     const float sy = TableSin(y);
@@ -54,12 +54,12 @@ void Camera::BuildViewMatrix(Matrix34& out, float sx, float sy, float sz) {
 }
 
 void Camera::SetFocalLength(float focalLength) {
-    halfFov = TruncateFloat(std::atan2(CAMERA_FILM_HALF_HEIGHT, focalLength) * 2048.0f / CAMERA_PI,
-                            INT32_MIN, INT32_MAX);
+    halfFov =
+        TruncateToInt32(std::atan2(CAMERA_FILM_HALF_HEIGHT, focalLength) * 2048.0f / CAMERA_PI);
 }
 
 void Camera::SetFieldOfView(float degrees) {
-    halfFov = TruncateFloat(degrees * 2048.0f / 360.0f, INT32_MIN, INT32_MAX);
+    halfFov = TruncateToInt32(degrees * 2048.0f / 360.0f);
     UpdateFrame();
 }
 
