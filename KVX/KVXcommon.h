@@ -23,7 +23,7 @@ enum KVXobjectKind { KVX_OBJECT_BITMAP, KVX_OBJECT_TEXTURE };
 struct KVXbackEndTraits {
     KVXreportForm form;
     KVXdepthRange depthRange;
-    float clipFarOffset; // Direct3D cuts at right + 1 and bottom + 1, Glide at right and bottom
+    float clipFarOffset; // primitives are cut at right and bottom of the clip plus this
 };
 
 class KVXcommon {

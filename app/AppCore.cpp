@@ -158,11 +158,20 @@ void AppCore::EndBusy() {
 void AppCore::WaitOnEndScreen(uint32_t shownAt) {
     static const int stopKeys[] = {VK_ESCAPE,  VK_SPACE,   VK_RETURN,
                                    VK_LBUTTON, VK_MBUTTON, VK_RBUTTON};
+    // NOTE: a key or button counts when it is down, or when it went down since the wait began:
+    // the window system hands over a quick tap's press and release together, between two
+    // looks. Presses from before the end screen are forgotten first.
+    for (int vk : stopKeys) {
+        OsGetAsyncKeyState(vk);
+    }
     while (OsGetTickCount() - shownAt < END_SCREEN_WAIT_MS) {
-        // NOTE: events are pumped so the window stays responsive and key state stays current.
-        OsPumpEvents();
+        // NOTE: events are pumped so the window stays responsive and key state stays current;
+        // closing the window once more ends the wait as a key does.
+        if (OsPumpEvents()) {
+            return;
+        }
         for (int vk : stopKeys) {
-            if (OsGetAsyncKeyState(vk) & ~1) {
+            if (OsGetAsyncKeyState(vk) != 0) {
                 return;
             }
         }

@@ -23,11 +23,11 @@ IniSettings ReadIniSettings(const std::string& workingFolder) {
     return settings;
 }
 
-OsRect MainWindowRect() {
-    OsRect rect{0, 0, CLIENT_WIDTH, CLIENT_HEIGHT};
-    OsAdjustWindowRect(rect, WS_OVERLAPPEDWINDOW, true);
-    const int w = rect.right - rect.left;
-    const int h = rect.bottom - rect.top;
+OsRect MainWindowRect(const OsRect& frame) {
+    // NOTE: the client area is exactly 640 x 480; the window system's own frame is added
+    // around it, so the picture fills the client area one to one.
+    const int w = CLIENT_WIDTH + frame.left + frame.right;
+    const int h = CLIENT_HEIGHT + frame.top + frame.bottom;
     const int x = (OsGetSystemMetrics(SM_CXSCREEN) - w) / 2;
     const int y = (OsGetSystemMetrics(SM_CYSCREEN) - h) / 2;
     return OsRect{x, y, x + w, y + h};
@@ -71,9 +71,17 @@ bool CEditorApp::InitInstance() {
     frame->UpdateWindow();
     OsInstallCloseSignals(frame->GetOsWindow());
 
-    const OsRect rect = MainWindowRect();
+    OsWindow* window = frame->GetOsWindow();
+    const OsRect rect = MainWindowRect(window->FrameInsets());
     frame->SetWindowPos(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                         SWP_SHOWWINDOW);
+    // A window manager frames the window only once it is shown: centre it again in that frame.
+    const OsRect framed = MainWindowRect(window->WaitForFrame(FRAME_WAIT_MS));
+    if (framed.left != rect.left || framed.top != rect.top || framed.right != rect.right ||
+        framed.bottom != rect.bottom) {
+        frame->SetWindowPos(framed.left, framed.top, framed.right - framed.left,
+                            framed.bottom - framed.top, 0);
+    }
 
     const CString scenePath = dataPath + sceneFileName;
     if (!core.Init(scenePath)) {
@@ -129,6 +137,9 @@ bool CEditorApp::PreTranslateMessage(OsMessage* msg) {
 int CEditorApp::ExitInstance() {
     core.Shutdown();
     dde.Stop();
+    if (m_pMainWnd) {
+        m_pMainWnd->DestroyWindow(); // while the frame is whole, so that it saves its placement
+    }
     delete m_pMainWnd;
     m_pMainWnd = nullptr;
     return CWinApp::ExitInstance();

@@ -21,9 +21,13 @@ struct IniSettings {
 // working folder given in system form.
 IniSettings ReadIniSettings(const std::string& workingFolder);
 
-// The main window's outer rectangle: 640 x 480 client adjusted for the frame style with a menu
-// bar counted, centred on the screen.
-OsRect MainWindowRect();
+// The main window's outer rectangle: a 640 x 480 client area inside the given frame (the
+// thickness of each side, as the window system draws it; the frame has no menu bar), centred on
+// the screen.
+OsRect MainWindowRect(const OsRect& frame);
+
+// How long start-up waits for a window manager to frame the shown window before centring it.
+constexpr int FRAME_WAIT_MS = 300;
 
 class CEditorApp : public CWinApp {
   public:

@@ -76,6 +76,18 @@ void CMainFrame::OnDestroy() {
     settings.Save();
 }
 
+void CMainFrame::OnClose() {
+    CWinApp* app = AfxGetApp();
+    if (!app || app->m_pMainWnd != this) {
+        CFrameWnd::OnClose();
+        return;
+    }
+    // NOTE: closing the main window ends the message loop but keeps the window until the
+    // application's exit has shut the engine down: the end screen is shown in it and waits for
+    // a key or a click there. The exit then destroys it, which saves its placement.
+    OsPostQuitMessage(0);
+}
+
 void MinimizeMainWindow() {
     if (CWnd* main = AfxGetMainWnd()) {
         main->ShowWindow(SW_MINIMIZE);

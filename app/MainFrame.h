@@ -27,6 +27,7 @@ class CMainFrame : public CFrameWnd {
     void OnSize(unsigned type, int cx, int cy) override;
     bool OnEraseBkgnd() override;
     void OnDestroy() override;
+    void OnClose() override;
 
   private:
     bool ViewIsWindowed() const;

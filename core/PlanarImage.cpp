@@ -54,7 +54,9 @@ bool PlanarImage::Create(int w, int h, bool fill, uint8_t r, uint8_t g, uint8_t 
         if (pixels > PLANAR_IMAGE_MAX_PIXELS) {
             return false;
         }
-        block = new (std::nothrow) uint8_t[size_t(pixels) * 4 + PLANAR_IMAGE_SLACK];
+        // NOTE: a new block starts zeroed, so an image created without fill is defined (black and
+        // transparent) rather than holding what the memory held before.
+        block = new (std::nothrow) uint8_t[size_t(pixels) * 4 + PLANAR_IMAGE_SLACK]();
         if (!block) {
             return false;
         }

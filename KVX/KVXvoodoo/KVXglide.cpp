@@ -7,7 +7,9 @@
 
 namespace {
 
-const KVXbackEndTraits GLIDE_TRAITS = {KVX_REPORT_PLAIN, KVX_DEPTHRANGE_W, 0.0f};
+// NOTE: the clip rectangle is inclusive and Glide draws the pixels left of the edge it is given,
+// so the edges lie one past right and bottom, as for Direct3D: a full clip reaches every pixel.
+const KVXbackEndTraits GLIDE_TRAITS = {KVX_REPORT_PLAIN, KVX_DEPTHRANGE_W, 1.0f};
 
 uint32_t GetValue(const GlideApi& gr, uint32_t name, bool* ok) {
     int32_t value = 0;

@@ -111,6 +111,16 @@ bool DdPresenter::EnsureTexture(int width, int height) {
 }
 
 bool DdPresenter::Present(const RasterSurface& surface, const RasterRect& rect) {
+    return Show(surface, rect, nullptr);
+}
+
+bool DdPresenter::PresentAt(const RasterSurface& surface, const RasterRect& rect, int x, int y) {
+    const SDL_Rect target = {x, y, rect.right - rect.left, rect.bottom - rect.top};
+    return Show(surface, rect, &target);
+}
+
+bool DdPresenter::Show(const RasterSurface& surface, const RasterRect& rect,
+                       const SDL_Rect* target) {
     // NOTE: a window the host has destroyed took the renderer with it (the end screen of a
     // full-screen run is shown after the main frame closed); nothing is left to show in.
     if (window == nullptr || SDL_GetWindowFromID(windowId) != window) {
@@ -132,7 +142,7 @@ bool DdPresenter::Present(const RasterSurface& surface, const RasterRect& rect) 
     }
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderCopy(renderer, texture, nullptr, target);
     SDL_RenderPresent(renderer);
     return true;
 }

@@ -1,11 +1,12 @@
 // Shows frames of the stand-in in the host's SDL2 window: the pixels of a 5-6-5 surface go to a
-// streaming RGB565 renderer texture that is drawn scaled to the window.
+// streaming RGB565 renderer texture that is drawn into the window.
 #pragma once
 
 #include "platform/raster/RasterTypes.h"
 
 #include <cstdint>
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
@@ -33,12 +34,18 @@ class DdPresenter {
     // Where the window's client area lies on the desktop, for the windowed primary surface.
     RasterRect WindowRect() const;
 
-    // Shows rect of the surface in the window (the whole window, or the logical size in full
-    // screen). The surface must be 5-6-5; false when it is not or the renderer fails.
+    // Shows rect of the surface in the window, scaled to the whole window (or to the logical
+    // size in full screen). The surface must be 5-6-5; false when it is not or the renderer
+    // fails.
     bool Present(const RasterSurface& surface, const RasterRect& rect);
+    // Shows rect of the surface one to one with its top-left corner at (x, y) of the client
+    // area; the rest of the window is black.
+    bool PresentAt(const RasterSurface& surface, const RasterRect& rect, int x, int y);
 
   private:
     bool EnsureTexture(int width, int height);
+    // Copies rect of the surface into the window at target (null: the whole window).
+    bool Show(const RasterSurface& surface, const RasterRect& rect, const SDL_Rect* target);
 
     SDL_Window* window = nullptr;
     uint32_t windowId = 0; // tells whether the window still exists

@@ -263,13 +263,15 @@ void DdSurface::Present() {
     if (kind != DD_SURFACE_PRIMARY || clipper == nullptr || !clipper->HasWindow()) {
         return;
     }
-    // The window shows the part of the desktop under its client area.
-    RasterRect r = display.presenter.WindowRect();
+    // The window shows the part of the desktop under its client area, each pixel where it
+    // lies; what is off the desktop stays black.
+    const RasterRect window = display.presenter.WindowRect();
+    RasterRect r = window;
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
     r.right = std::min(r.right, pixels->Width());
     r.bottom = std::min(r.bottom, pixels->Height());
     if (r.left < r.right && r.top < r.bottom) {
-        display.presenter.Present(*pixels, r);
+        display.presenter.PresentAt(*pixels, r, r.left - window.left, r.top - window.top);
     }
 }

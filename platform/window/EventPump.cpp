@@ -200,7 +200,7 @@ bool OsPeekMessage(OsMessage& out) {
             return true;
         }
     }
-    return false;
+    return OsWindow::NextGeometryMessage(out);
 }
 
 void OsWaitMessage(int timeoutMs) {
@@ -222,15 +222,20 @@ void OsPostQuitMessage(int exitCode) {
     OsPostMessage(nullptr, WM_QUIT, static_cast<uintptr_t>(exitCode), 0);
 }
 
-void OsPumpEvents() {
+bool OsPumpEvents() {
+    bool closing = closeRequested != 0;
+    closeRequested = 0;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        return;
+        return closing;
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         OsMessage ignored;
-        Translate(e, ignored);
+        if (Translate(e, ignored) && ignored.message == WM_CLOSE) {
+            closing = true;
+        }
     }
+    return closing;
 }
 
 void OsInstallCloseSignals(OsWindow* window) {

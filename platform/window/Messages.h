@@ -73,8 +73,9 @@ void OsPostMessage(OsWindow* window, uint32_t message, uintptr_t wParam, intptr_
 void OsPostQuitMessage(int exitCode);
 
 // Handles pending window-system events only to refresh the key, button and pointer state
-// (used by waits that must keep the window responsive without dispatching).
-void OsPumpEvents();
+// (used by waits that must keep the window responsive without dispatching). True when a window
+// was asked to close meanwhile (its close button, SIGINT or SIGTERM); nothing else is queued.
+bool OsPumpEvents();
 
 // Makes SIGINT and SIGTERM ask the given window to close (WM_CLOSE), as closing it does.
 void OsInstallCloseSignals(OsWindow* window);

@@ -12,15 +12,15 @@ bool OsStartVideo(std::string& error) {
     }
     // Our own handlers close the frame on SIGINT and SIGTERM.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (OsIsHeadless()) {
-        if (!std::getenv("SDL_VIDEODRIVER")) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        }
-        // Headless runs draw without a GPU: window renderers and framebuffers stay in software,
-        // so that nothing loads the system's GL libraries.
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (OsIsHeadless() && !std::getenv("SDL_VIDEODRIVER")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
+    // The frames are drawn in software already; presenting them needs no GPU. Window renderers
+    // and framebuffers stay in software, so that no GL library is loaded and no driver thread
+    // is started. SDL's own settings (the environment variables SDL_RENDER_DRIVER and
+    // SDL_FRAMEBUFFER_ACCELERATION) still choose another renderer when a user asks for one.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;

@@ -1,23 +1,17 @@
 // The SDL2 window behind the main frame.
 #include "platform/window/Window.h"
 
-#include "platform/os/SystemMetrics.h"
+#include "platform/window/Headless.h"
 #include "platform/window/VideoSystem.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <map>
 
 namespace {
 std::map<uint32_t, OsWindow*>& Windows() {
     static std::map<uint32_t, OsWindow*> windows;
     return windows;
-}
-
-// The frame around the client area for a style: what OsAdjustWindowRect adds.
-OsRect FrameInsets(unsigned style) {
-    OsRect r{0, 0, 0, 0};
-    OsAdjustWindowRect(r, style, false);
-    return OsRect{-r.left, -r.top, r.right, r.bottom};
 }
 } // namespace
 
@@ -28,17 +22,13 @@ std::unique_ptr<OsWindow> OsWindow::Create(const std::string& title, unsigned st
     }
     std::unique_ptr<OsWindow> w(new OsWindow());
     w->style = style;
-    const OsRect inset = FrameInsets(style);
-    w->clientX = x + inset.left;
-    w->clientY = y + inset.top;
-    w->clientWidth = std::max(1, width - inset.left - inset.right);
-    w->clientHeight = std::max(1, height - inset.top - inset.bottom);
-    w->window = SDL_CreateWindow(title.c_str(), w->clientX, w->clientY, w->clientWidth,
-                                 w->clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    w->window = SDL_CreateWindow(title.c_str(), x, y, std::max(1, width), std::max(1, height),
+                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!w->window) {
         error = SDL_GetError();
         return nullptr;
     }
+    w->NoteLiveGeometry();
     Windows()[SDL_GetWindowID(w->window)] = w.get();
     return w;
 }
@@ -68,13 +58,12 @@ std::string OsWindow::Title() const {
 }
 
 void OsWindow::SetOuterRect(int x, int y, int width, int height) {
-    const OsRect inset = FrameInsets(style);
-    clientX = x + inset.left;
-    clientY = y + inset.top;
-    clientWidth = std::max(1, width - inset.left - inset.right);
-    clientHeight = std::max(1, height - inset.top - inset.bottom);
-    SDL_SetWindowSize(window, clientWidth, clientHeight);
-    SDL_SetWindowPosition(window, clientX, clientY);
+    const OsRect inset = FrameInsets();
+    SDL_SetWindowSize(window, std::max(1, width - inset.left - inset.right),
+                      std::max(1, height - inset.top - inset.bottom));
+    SDL_SetWindowPosition(window, x + inset.left, y + inset.top);
+    // The caller hands the result to the shell itself (SetWindowPos does).
+    NoteLiveGeometry();
 }
 
 void OsWindow::Show(int command) {
@@ -100,17 +89,70 @@ void OsWindow::Show(int command) {
 }
 
 OsRect OsWindow::ClientRect() const {
-    return OsRect{0, 0, clientWidth, clientHeight};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return OsRect{0, 0, w, h};
 }
 
 OsPoint OsWindow::ClientToScreen(OsPoint p) const {
-    return OsPoint{p.x + clientX, p.y + clientY};
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    return OsPoint{p.x + x, p.y + y};
+}
+
+OsRect OsWindow::FrameInsets() const {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
+        return OsRect{0, 0, 0, 0};
+    }
+    return OsRect{left, top, right, bottom};
+}
+
+OsRect OsWindow::WaitForFrame(int timeoutMs) const {
+    const uint32_t start = SDL_GetTicks();
+    for (;;) {
+        // NOTE: SDL_PumpEvents reads the frame extents the window manager sets without taking
+        // any event from the queue, so no move or size is lost for the shell.
+        SDL_PumpEvents();
+        const OsRect inset = FrameInsets();
+        if (inset.left != 0 || inset.top != 0 || inset.right != 0 || inset.bottom != 0 ||
+            OsIsHeadless() || SDL_GetTicks() - start >= static_cast<uint32_t>(timeoutMs)) {
+            return inset;
+        }
+        SDL_Delay(10);
+    }
 }
 
 OsRect OsWindow::WindowRect() const {
-    const OsRect inset = FrameInsets(style);
-    return OsRect{clientX - inset.left, clientY - inset.top, clientX + clientWidth + inset.right,
-                  clientY + clientHeight + inset.bottom};
+    const OsRect inset = FrameInsets();
+    const OsRect client = ClientRect();
+    const OsPoint at = ClientToScreen(OsPoint{0, 0});
+    return OsRect{at.x - inset.left, at.y - inset.top, at.x + client.right + inset.right,
+                  at.y + client.bottom + inset.bottom};
+}
+
+void OsWindow::NoteLiveGeometry() {
+    const OsPoint at = ClientToScreen(OsPoint{0, 0});
+    const OsRect client = ClientRect();
+    NoteClientPosition(at.x, at.y);
+    NoteClientSize(client.right, client.bottom);
+}
+
+bool OsWindow::NextGeometryMessage(OsMessage& out) {
+    for (const auto& entry : Windows()) {
+        OsWindow* w = entry.second;
+        const OsPoint at = w->ClientToScreen(OsPoint{0, 0});
+        if (w->NoteClientPosition(at.x, at.y)) {
+            out = OsMessage{w, WM_MOVE, 0, MakeLParam(at.x, at.y)};
+            return true;
+        }
+        const OsRect client = w->ClientRect();
+        if (w->NoteClientSize(client.right, client.bottom)) {
+            out = OsMessage{w, WM_SIZE, SIZE_RESTORED, MakeLParam(client.right, client.bottom)};
+            return true;
+        }
+    }
+    return false;
 }
 
 bool OsWindow::NoteClientPosition(int x, int y) {

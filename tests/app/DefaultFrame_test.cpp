@@ -14,6 +14,7 @@
 #include "platform/os/VirtualKeys.h"
 #include "tests/app/SceneFixture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -59,6 +60,20 @@ class DefaultFrame : public ::testing::Test {
         }
     }
 
+    // The start-up's own steps: the frame, sized and shown, then the engine and the scene.
+    static void Start(CEditorApp& app, CMainFrame** made) {
+        auto* frame = new CMainFrame();
+        app.m_pMainWnd = frame;
+        *made = frame;
+        ASSERT_TRUE(frame->Created());
+        const OsRect rect = MainWindowRect(frame->GetOsWindow()->FrameInsets());
+        frame->SetWindowPos(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                            SWP_SHOWWINDOW);
+        const CString scene = app.dataPath + app.sceneFileName;
+        ASSERT_TRUE(app.core.Init(scene));
+        app.core.StartUp(scene);
+    }
+
     scene_fixture::ScratchFolder folder;
     std::string previousFolder;
     std::string previousConfig;
@@ -67,15 +82,8 @@ class DefaultFrame : public ::testing::Test {
 
 TEST_F(DefaultFrame, ShowsTheSkyAndTheSceneObjects) {
     CEditorApp app;
-    auto* frame = new CMainFrame();
-    app.m_pMainWnd = frame;
-    ASSERT_TRUE(frame->Created());
-    const OsRect rect = MainWindowRect();
-    frame->SetWindowPos(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                        SWP_SHOWWINDOW);
-    const CString scene = app.dataPath + app.sceneFileName;
-    ASSERT_TRUE(app.core.Init(scene));
-    app.core.StartUp(scene);
+    CMainFrame* frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Start(app, &frame));
     World& world = *app.core.GetWorld();
     EXPECT_EQ(world.GetMissCount(), 0);
     ASSERT_TRUE(app.core.GetView()->initialised);
@@ -110,6 +118,77 @@ TEST_F(DefaultFrame, ShowsTheSkyAndTheSceneObjects) {
     OsSetKeyState(VK_SPACE, true); // the end screen does not wait
     app.ExitInstance();
     OsSetKeyState(VK_SPACE, false);
+}
+
+// What the window shows at (x, y) as 0xRRGGBB, or -1 when nothing is presented in it.
+int64_t WindowPixel(OsWindow* window, int x, int y) {
+    SDL_Renderer* renderer = window ? SDL_GetRenderer(window->Native()) : nullptr;
+    if (renderer == nullptr) {
+        return -1;
+    }
+    uint32_t pixel = 0;
+    const SDL_Rect at = {x, y, 1, 1};
+    if (SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0) {
+        return -1;
+    }
+    return pixel & 0xFFFFFF;
+}
+
+void PushKey(uint32_t windowId, SDL_Keycode key, SDL_Scancode code, bool down) {
+    SDL_Event e = {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = windowId;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = code;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+TEST_F(DefaultFrame, ClosingTheWindowShowsTheEndScreenInItUntilAKeyTap) {
+    CEditorApp app;
+    CMainFrame* frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Start(app, &frame));
+    ASSERT_FALSE(app.core.endScreenName.IsEmpty());
+    PlanarImage endScreen;
+    ASSERT_TRUE(
+        endScreen.DecodeFile(app.core.GetWorld()->dataFolder + app.core.endScreenName.str()));
+    now += 20;
+    app.core.Tick();
+
+    OsWindow* window = frame->GetOsWindow();
+    const uint32_t windowId = window->Id();
+    const int cx = endScreen.Width / 2;
+    const int cy = endScreen.Height / 4; // in the title's band, away from the letters' gaps
+    const size_t k = static_cast<size_t>(cy) * static_cast<size_t>(endScreen.Width) + cx;
+    const int64_t expected =
+        endScreen.PlaneR[k] << 16 | endScreen.PlaneG[k] << 8 | endScreen.PlaneB[k];
+    // From here the clock runs 100 ms a look, so that a wait that misses the tap ends anyway.
+    int64_t shown = -1;
+    int looks = 0;
+    bool closed = false;
+    OsSetClock([&] {
+        if (closed && shown < 0 && app.core.GetWorld() == nullptr) {
+            shown = WindowPixel(frame->GetOsWindow(), cx, cy); // the world goes before the wait
+        }
+        looks += closed ? 1 : 0;
+        now += 100;
+        return now;
+    });
+    frame->WindowProc(OsMessage{window, WM_CLOSE, 0, 0});
+    closed = true;
+    EXPECT_TRUE(frame->Created()) << "the window went before the end screen";
+    OsMessage quit;
+    EXPECT_TRUE(OsPeekMessage(quit) && quit.message == WM_QUIT);
+
+    // Escape is tapped while the end screen waits: both halves arrive before it looks.
+    PushKey(windowId, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true);
+    PushKey(windowId, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, false);
+    app.ExitInstance();
+    ASSERT_NE(shown, -1) << "nothing was shown in the window while the end screen waited";
+    for (int shift : {16, 8, 0}) { // within the 5-6-5 screen's steps
+        EXPECT_NEAR((shown >> shift) & 0xFF, (expected >> shift) & 0xFF, 8) << std::hex << shown;
+    }
+    EXPECT_LT(looks, 50) << "the tap did not end the wait";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/mfc/CWnd.h"
 #include "platform/os/SystemMetrics.h"
 
+#include <SDL.h>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -82,23 +83,24 @@ TEST_F(DeviceSettingsTest, RoundTripKeepsTheSixValuesOnly) {
     EXPECT_EQ(back.clientRight, 640); // not stored
 }
 
-TEST_F(DeviceSettingsTest, CaptureWindowTakesTheOuterRectangle) {
+TEST_F(DeviceSettingsTest, CaptureWindowTakesWhereTheWindowSystemPutTheWindow) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     CFrameWnd frame;
     ASSERT_TRUE(frame.CreateEx(0, "QRN", WS_OVERLAPPEDWINDOW, 0, 0, 320, 220)) << frame.LastError();
-    frame.SetWindowPos(100, 50, 648, 526, 0);
+    frame.SetWindowPos(100, 50, 640, 480, 0);
+    // A window manager places the window elsewhere without being asked to.
+    SDL_SetWindowPosition(frame.GetOsWindow()->Native(), 300, 200);
+    const OsRect inset = frame.GetOsWindow()->FrameInsets();
     DeviceSettings s;
     s.CaptureWindow(&frame);
-    EXPECT_EQ(s.x, 100);
-    EXPECT_EQ(s.y, 50);
-    EXPECT_EQ(s.cx, 648);
-    EXPECT_EQ(s.cy, 526);
-    const int frameW = OsGetSystemMetrics(SM_CXFRAME);
-    const int top = OsGetSystemMetrics(SM_CYFRAME) + OsGetSystemMetrics(SM_CYCAPTION);
-    EXPECT_EQ(s.clientOriginX, 100 + frameW);
-    EXPECT_EQ(s.clientOriginY, 50 + top);
-    EXPECT_EQ(s.clientRight, 648 - 2 * frameW);
-    EXPECT_EQ(s.clientBottom, 526 - top - OsGetSystemMetrics(SM_CYFRAME));
+    EXPECT_EQ(s.clientOriginX, 300);
+    EXPECT_EQ(s.clientOriginY, 200);
+    EXPECT_EQ(s.clientRight, 640);
+    EXPECT_EQ(s.clientBottom, 480);
+    EXPECT_EQ(s.x, 300 - inset.left);
+    EXPECT_EQ(s.y, 200 - inset.top);
+    EXPECT_EQ(s.cx, 640 + inset.left + inset.right);
+    EXPECT_EQ(s.cy, 480 + inset.top + inset.bottom);
     frame.DestroyWindow();
 }
 

@@ -89,17 +89,20 @@ TEST(CommandLine, AskFlag) {
     }
 }
 
-TEST(MainWindowRect, AdjustedWithAMenuBarAndCentred) {
+TEST(MainWindowRect, ClientOf640By480InsideTheRealFrameCentred) {
     struct Case {
-        int screenW, screenH, caption, frame, menu;
+        int screenW, screenH;
+        OsRect frame; // thickness of each side
         OsRect expected;
     } cases[] = {
-        // 640 + 2*4 wide, 480 + 2*4 + 19 + 19 high, centred.
-        {1024, 768, 19, 4, 19, {188, 121, 188 + 648, 121 + 526}},
+        // No window manager: no frame, the client area is the whole window.
+        {1024, 768, {0, 0, 0, 0}, {192, 144, 192 + 640, 144 + 480}},
+        // A title bar and thin borders.
+        {1024, 768, {1, 21, 1, 1}, {191, 133, 191 + 642, 133 + 502}},
         // Odd remainders truncate toward zero.
-        {1025, 769, 19, 4, 19, {188, 121, 188 + 648, 121 + 526}},
+        {1025, 769, {0, 0, 0, 0}, {192, 144, 192 + 640, 144 + 480}},
         // A screen smaller than the window gives a negative origin, truncated toward zero.
-        {600, 400, 20, 3, 20, {-23, -63, -23 + 646, -63 + 526}},
+        {600, 400, {3, 20, 3, 3}, {-23, -51, -23 + 646, -51 + 503}},
     };
     for (const Case& c : cases) {
         OsSetSystemMetrics([&](int index) {
@@ -108,18 +111,11 @@ TEST(MainWindowRect, AdjustedWithAMenuBarAndCentred) {
                 return c.screenW;
             case SM_CYSCREEN:
                 return c.screenH;
-            case SM_CYCAPTION:
-                return c.caption;
-            case SM_CXFRAME:
-            case SM_CYFRAME:
-                return c.frame;
-            case SM_CYMENU:
-                return c.menu;
             default:
                 return 0;
             }
         });
-        const OsRect r = MainWindowRect();
+        const OsRect r = MainWindowRect(c.frame);
         EXPECT_EQ(r.left, c.expected.left);
         EXPECT_EQ(r.top, c.expected.top);
         EXPECT_EQ(r.right, c.expected.right);

@@ -43,6 +43,24 @@ TEST(PlanarImage, CreateKeepsPixelsOfTheSameSize) {
     EXPECT_EQ(nullptr, image.PlaneR);
 }
 
+TEST(PlanarImage, ANewBlockStartsBlackAndTransparent) {
+    // Memory just freed with other pixels in it is what a new block of that size usually gets.
+    constexpr int SIDE = 256;
+    for (int round = 0; round < 3; ++round) {
+        {
+            PlanarImage used;
+            ASSERT_TRUE(used.Create(SIDE, SIDE, true, 0xAB, 0xCD, 0xEF, 0x7F));
+        }
+        PlanarImage fresh;
+        ASSERT_TRUE(round == 0 ? fresh.Create(SIDE, SIDE) : fresh.Create(SIDE / 2, SIDE * 2));
+        int set = 0;
+        for (size_t k = 0; k < fresh.PixelCount() * 4; ++k) {
+            set += fresh.PlaneR[k] != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(set, 0) << "round " << round;
+    }
+}
+
 TEST(PlanarImage, Mirrors) {
     PlanarImage image(5, 2);
     for (int k = 0; k < 10; ++k) {

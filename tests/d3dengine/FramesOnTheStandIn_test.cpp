@@ -3,6 +3,7 @@
 // without asking, opened windowed, and every frame is cleared and presented.
 #include "KVX/KVX.h"
 #include "app/DeviceSettings.h"
+#include "app/MainFrame.h"
 #include "core/MathTables.h"
 #include "core/engine/RenderDevice.h"
 #include "core/engine/RenderView.h"
@@ -79,6 +80,43 @@ TEST_F(FramesOnTheStandIn, EveryFrameIsClearedAndPresentedInTheWindow) {
     view.BeginFrame();
     view.EndFrame(nullptr);
     EXPECT_EQ(Shown(*window, 639, 479), 0xFF0000u);
+}
+
+TEST_F(FramesOnTheStandIn, TheFrameFollowsWhereTheWindowSystemPutTheWindow) {
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Created()) << frame.LastError();
+    frame.SetWindowPos(192, 144, 640, 480, SWP_SHOWWINDOW);
+    DeviceSettings settings;
+    settings.CaptureWindow(&frame);
+    RenderView view;
+    ASSERT_TRUE(view.Init(frame.GetOsWindow(), &settings, false, false, ""));
+    frame.SetRenderView(&view);
+    KVXdriver* driver = ActiveRenderDevice->Driver();
+    ASSERT_NE(driver, nullptr);
+    // The window system puts the window elsewhere and says nothing about it (SDL makes its
+    // window again, or the window manager places it).
+    SDL_SetWindowPosition(frame.GetOsWindow()->Native(), 4, 23);
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    struct Step {
+        OsPoint at; // where the window is, by the window system
+        float r, g, b;
+        uint32_t shown;
+    } steps[] = {{{4, 23}, 1, 0, 0, 0xFF0000}, {{300, 200}, 0, 0, 1, 0x0000FF}};
+    for (const Step& step : steps) {
+        SDL_SetWindowPosition(frame.GetOsWindow()->Native(), step.at.x, step.at.y);
+        OsMessage msg;
+        while (OsPeekMessage(msg)) {
+            if (CWnd* target = CWnd::FromOsWindow(msg.window)) {
+                target->WindowProc(msg);
+            }
+        }
+        driver->KVXbackColor(0, step.r, step.g, step.b);
+        view.BeginFrame();
+        view.EndFrame(nullptr);
+        EXPECT_EQ(Shown(*frame.GetOsWindow(), 0, 0), step.shown) << step.at.x;
+        EXPECT_EQ(Shown(*frame.GetOsWindow(), 639, 479), step.shown) << step.at.x;
+    }
+    frame.SetRenderView(nullptr);
 }
 
 TEST_F(FramesOnTheStandIn, FullScreenFlipsTheChainIntoTheDesktopWindow) {

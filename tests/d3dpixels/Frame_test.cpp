@@ -26,6 +26,33 @@ TEST_F(D3dPixels, FlatTriangleTakesItsFirstVertexColour) {
     ExpectShown(60, 40, 0x0000FF); // the back colour
 }
 
+TEST_F(D3dPixels, AFullScreenQuadCoversEveryPixel) {
+    driver->KVXbackColor(1, 0, 0, 1);
+    Frame([&] { Quad(0, 0, W, H, 0.5f, 1, 1, 0, 0); });
+    int red = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            red += Shown(x, y) == 0xFF0000 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(red, W * H);
+    ExpectShown(W - 1, H - 1, 0xFF0000);
+}
+
+TEST_F(D3dPixels, AWindowPartlyOffTheDesktopShowsItsOnDesktopPartUnstretched) {
+    // The left 20 columns and the top 10 rows of the client area lie off the desktop.
+    window->SetOuterRect(-20, -10, W, H);
+    driver->KVXwindowOrigin(-20, -10);
+    driver->KVXbackColor(1, 1, 0, 0);
+    Frame([&] { Quad(0, 0, 32, H, 0.5f, 1, 0, 1, 0); });
+    ExpectShown(5, 30, 0x000000); // off the desktop
+    ExpectShown(30, 5, 0x000000);
+    ExpectShown(20, 10, 0x00FF00); // frame pixel (20, 10) where it lies
+    ExpectShown(31, 30, 0x00FF00);
+    ExpectShown(32, 30, 0xFF0000);
+    ExpectShown(W - 1, H - 1, 0xFF0000);
+}
+
 TEST_F(D3dPixels, IteratedColourIsGouraudShaded) {
     Frame([&] {
         driver->KVXcolor(KVX_COLOR_ITERATED);

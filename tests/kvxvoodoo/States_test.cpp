@@ -131,7 +131,9 @@ TEST_F(GlideTest, PointsOutsideTheClipOrDepthRangeAreDropped) {
     EXPECT_EQ(fake.draws[0].kind, "point");
 }
 
-TEST_F(GlideTest, ATriangleBeyondTheRightEdgeIsCutAtRight) {
+TEST_F(GlideTest, ATriangleBeyondTheRightEdgeIsCutPastTheLastColumn) {
+    // The clip rectangle (0, 0, 639, 479) is inclusive; Glide draws left of the edge, so the
+    // edge lies at 640 and column 639 is drawn.
     Open();
     ClearLog();
     DrawPrimitive(KVX_PRIM_TRIANGLE,
@@ -142,7 +144,7 @@ TEST_F(GlideTest, ATriangleBeyondTheRightEdgeIsCutAtRight) {
     for (const KVXglideVertex& v : fake.draws[0].vertices) {
         right = v.x > right ? v.x : right;
     }
-    EXPECT_FLOAT_EQ(right, 639.0f);
+    EXPECT_FLOAT_EQ(right, 640.0f);
     EXPECT_EQ(fake.draws[0].vertices.size(), 4u);
 }
 
@@ -185,7 +187,7 @@ TEST_F(GlideTest, FlatColourGoesFromTheFirstVertexToTheOthers) {
         EXPECT_FLOAT_EQ(v.r, 255.0f);
         EXPECT_FLOAT_EQ(v.g, 0.0f);
     }
-    EXPECT_FLOAT_EQ(fake.draws[0].vertices[1].x, 639.0f);
+    EXPECT_FLOAT_EQ(fake.draws[0].vertices[1].x, 640.0f);
 }
 
 TEST_F(GlideTest, TexturedCoordinatesArePremultipliedAndScaledByTheTexturesSides) {

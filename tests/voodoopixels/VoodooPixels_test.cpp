@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,23 +28,26 @@ struct Libraries {
     const GlideApi* glide = nullptr;
 };
 
-const Libraries& Loaded() {
-    static const Libraries libraries = [] {
-        Libraries l;
-        std::string error;
-        OsModule glide = OsLoadLibrary(std::string(ZORVEL_BIN_DIR) + "/glide3x.so", &error);
-        OsModule driver = OsLoadLibrary(std::string(ZORVEL_BIN_DIR) + "/KVXvoodoo2.so", &error);
-        if (glide == nullptr || driver == nullptr) {
-            ADD_FAILURE() << error;
-            return l;
-        }
-        auto entry = reinterpret_cast<GlideGetApiFunc>(OsGetProcAddress(glide, GLIDE_ENTRY_POINT));
-        l.glide = entry != nullptr ? entry() : nullptr;
-        l.create = reinterpret_cast<KVXcreateDrvFunc>(OsGetProcAddress(driver, "KVXcreateDrv"));
-        l.destroy = reinterpret_cast<KVXdestroyDrvFunc>(OsGetProcAddress(driver, "KVXdestroyDrv"));
+// The stand-in and one of the two Glide drivers built from the same sources.
+const Libraries& Loaded(const std::string& driverFile = "KVXvoodoo2.so") {
+    static std::map<std::string, Libraries> loaded;
+    const auto found = loaded.find(driverFile);
+    if (found != loaded.end()) {
+        return found->second;
+    }
+    Libraries& l = loaded[driverFile];
+    std::string error;
+    OsModule glide = OsLoadLibrary(std::string(ZORVEL_BIN_DIR) + "/glide3x.so", &error);
+    OsModule driver = OsLoadLibrary(std::string(ZORVEL_BIN_DIR) + "/" + driverFile, &error);
+    if (glide == nullptr || driver == nullptr) {
+        ADD_FAILURE() << error;
         return l;
-    }();
-    return libraries;
+    }
+    auto entry = reinterpret_cast<GlideGetApiFunc>(OsGetProcAddress(glide, GLIDE_ENTRY_POINT));
+    l.glide = entry != nullptr ? entry() : nullptr;
+    l.create = reinterpret_cast<KVXcreateDrvFunc>(OsGetProcAddress(driver, "KVXcreateDrv"));
+    l.destroy = reinterpret_cast<KVXdestroyDrvFunc>(OsGetProcAddress(driver, "KVXdestroyDrv"));
+    return l;
 }
 
 std::vector<std::string> reports;
@@ -209,6 +213,33 @@ TEST_F(VoodooPixels, BitmapsAreCopiedIntoTheBackBuffer) {
     EXPECT_EQ(Shown(11, 11), GREEN);
     EXPECT_EQ(Shown(13, 13), RED);
     driver->KVXreleaseBitmap(bitmap);
+}
+
+TEST_F(VoodooPixels, AFullScreenQuadCoversEveryPixelOnEachBoard) {
+    struct Case {
+        const char* driverFile;
+        const char* board;
+    } cases[] = {{"KVXvoodoo2.so", "Voodoo2"}, {"KVXvoodoo1.so", "Voodoo Graphics"}};
+    Loaded().destroy(driver);
+    driver = nullptr;
+    for (const Case& c : cases) {
+        const Libraries& l = Loaded(c.driverFile);
+        ASSERT_NE(l.create, nullptr) << c.driverFile;
+        l.glide->UseBoard(c.board);
+        driver = l.create(OnLog);
+        ASSERT_NE(driver, nullptr) << c.driverFile;
+        ASSERT_EQ(driver->KVXinit(nullptr, nullptr), 1);
+        ASSERT_EQ(driver->KVXopenScreen(W, H, 16, 0, KVX_SCREEN_FULL), 1) << c.driverFile;
+        driver->KVXbuffer(KVX_BUFFER_BOTH);
+        driver->KVXbackColor(1, 0, 0, 1);
+        Frame([&] { Quad(0, 0, W, H, 0.5f, 1, 1, 0, 0); });
+        EXPECT_EQ(Count(RED), W * H) << c.driverFile;
+        EXPECT_EQ(Shown(W - 1, H - 1), RED) << c.driverFile;
+        EXPECT_EQ(Shown(W - 1, 0), RED) << c.driverFile;
+        EXPECT_EQ(Shown(0, H - 1), RED) << c.driverFile;
+        l.destroy(driver);
+        driver = nullptr;
+    }
 }
 
 } // namespace
