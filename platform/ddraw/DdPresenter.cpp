@@ -73,6 +73,15 @@ void DdPresenter::EnterFullScreen(int logicalWidth, int logicalHeight) {
     if (window == nullptr) {
         return;
     }
+    SDL_GetWindowPosition(window, &windowedX, &windowedY);
+    SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    // NOTE: without a window manager nobody acts on the full-screen request, so the window
+    // itself is first made to cover the desktop.
+    SDL_Rect desktop = {0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &desktop) == 0) {
+        SDL_SetWindowPosition(window, desktop.x, desktop.y);
+        SDL_SetWindowSize(window, desktop.w, desktop.h);
+    }
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_RenderSetLogicalSize(renderer, logicalWidth, logicalHeight);
 }
@@ -84,6 +93,10 @@ void DdPresenter::LeaveFullScreen() {
     }
     SDL_RenderSetLogicalSize(renderer, 0, 0);
     SDL_SetWindowFullscreen(window, 0);
+    if (windowedWidth > 0 && windowedHeight > 0) {
+        SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+        SDL_SetWindowPosition(window, windowedX, windowedY);
+    }
 }
 
 RasterRect DdPresenter::WindowRect() const {

@@ -54,4 +54,6 @@ class DdPresenter {
     int textureWidth = 0;
     int textureHeight = 0;
     bool fullScreen = false;
+    // The window's place and size before full screen, given back when it ends.
+    int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
 };

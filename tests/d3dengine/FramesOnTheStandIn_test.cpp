@@ -121,12 +121,19 @@ TEST_F(FramesOnTheStandIn, TheFrameFollowsWhereTheWindowSystemPutTheWindow) {
 
 TEST_F(FramesOnTheStandIn, FullScreenFlipsTheChainIntoTheDesktopWindow) {
     std::string error;
-    std::unique_ptr<OsWindow> window = OsWindow::Create("frames", 0, 0, 0, 320, 240, error);
+    std::unique_ptr<OsWindow> window = OsWindow::Create("frames", 0, 50, 40, 320, 240, error);
     ASSERT_NE(window, nullptr) << error;
     window->Show(SW_SHOW);
     DeviceSettings settings;
-    RenderView view;
-    ASSERT_TRUE(view.Init(window.get(), &settings, false, true, ""));
+    auto view = std::make_unique<RenderView>();
+    ASSERT_TRUE(view->Init(window.get(), &settings, false, true, ""));
+    int desktopW = 0;
+    int desktopH = 0;
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    SDL_GetWindowSize(window->Native(), &desktopW, &desktopH);
+    EXPECT_EQ(desktopW, desktop.w);
+    EXPECT_EQ(desktopH, desktop.h);
     KVXdriver* driver = ActiveRenderDevice->Driver();
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(driver->KVXgetScreenMode(), KVX_SCREEN_FULL);
@@ -135,10 +142,18 @@ TEST_F(FramesOnTheStandIn, FullScreenFlipsTheChainIntoTheDesktopWindow) {
     EXPECT_EQ(width, 640);
     for (float red : {1.0f, 0.0f}) {
         driver->KVXbackColor(0, red, 0, 1.0f - red);
-        view.BeginFrame();
-        view.EndFrame(nullptr);
+        view->BeginFrame();
+        view->EndFrame(nullptr);
         EXPECT_EQ(Shown(*window), red > 0 ? 0xFF0000u : 0x0000FFu);
     }
+    // Full screen ends with the view: the window is back where it was, at its size.
+    view.reset();
+    const OsPoint at = window->ClientToScreen(OsPoint{0, 0});
+    const OsRect client = window->ClientRect();
+    EXPECT_EQ(at.x, 50);
+    EXPECT_EQ(at.y, 40);
+    EXPECT_EQ(client.right, 320);
+    EXPECT_EQ(client.bottom, 240);
 }
 
 } // namespace
