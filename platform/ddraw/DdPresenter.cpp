@@ -132,6 +132,15 @@ bool DdPresenter::PresentAt(const RasterSurface& surface, const RasterRect& rect
     return Show(surface, rect, &target);
 }
 
+void DdPresenter::PresentBlack() {
+    if (window == nullptr || SDL_GetWindowFromID(windowId) != window) {
+        return;
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+}
+
 bool DdPresenter::Show(const RasterSurface& surface, const RasterRect& rect,
                        const SDL_Rect* target) {
     // NOTE: a window the host has destroyed took the renderer with it (the end screen of a

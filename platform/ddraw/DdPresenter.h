@@ -41,6 +41,8 @@ class DdPresenter {
     // Shows rect of the surface one to one with its top-left corner at (x, y) of the client
     // area; the rest of the window is black.
     bool PresentAt(const RasterSurface& surface, const RasterRect& rect, int x, int y);
+    // Shows a black window (nothing of the surface lies in it).
+    void PresentBlack();
 
   private:
     bool EnsureTexture(int width, int height);

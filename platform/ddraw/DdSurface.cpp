@@ -273,5 +273,7 @@ void DdSurface::Present() {
     r.bottom = std::min(r.bottom, pixels->Height());
     if (r.left < r.right && r.top < r.bottom) {
         display.presenter.PresentAt(*pixels, r, r.left - window.left, r.top - window.top);
+    } else {
+        display.presenter.PresentBlack();
     }
 }

@@ -84,9 +84,11 @@ DDResult DdSurface::Blt(const DDRect* destRect, DDrawSurface* sourceGiven, const
         clipBottom = std::min<int64_t>(clipBottom, w.bottom);
     }
     const RasterSurface& from = source->Pixels();
-    // Nothing visible is not a failure: the window may be off the desktop.
+    // Nothing visible is not a failure: the window may be off the desktop, and then shows
+    // nothing of the frame.
     if (!CutSource(x, 0, from.Width()) || !CutSource(y, 0, from.Height()) ||
         !CutDest(x, clipLeft, clipRight) || !CutDest(y, clipTop, clipBottom)) {
+        Present();
         return DD_OK;
     }
     const RasterRect to = {static_cast<int>(x.dst0), static_cast<int>(y.dst0),

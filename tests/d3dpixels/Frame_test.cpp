@@ -51,6 +51,12 @@ TEST_F(D3dPixels, AWindowPartlyOffTheDesktopShowsItsOnDesktopPartUnstretched) {
     ExpectShown(31, 30, 0x00FF00);
     ExpectShown(32, 30, 0xFF0000);
     ExpectShown(W - 1, H - 1, 0xFF0000);
+    // Wholly off the desktop: nothing of the frame is left to show.
+    window->SetOuterRect(-2 * W, -2 * H, W, H);
+    driver->KVXwindowOrigin(-2 * W, -2 * H);
+    Frame([&] { Quad(0, 0, 32, H, 0.5f, 1, 0, 1, 0); });
+    ExpectShown(10, 10, 0x000000);
+    ExpectShown(W - 1, H - 1, 0x000000);
 }
 
 TEST_F(D3dPixels, IteratedColourIsGouraudShaded) {
