@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     libsdl2-dev zlib1g-dev lib3ds-dev libjpeg62-turbo-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    locales view3dscene
+    locales view3dscene assimp-utils
 )
 
 missing=()
