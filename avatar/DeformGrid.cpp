@@ -20,16 +20,17 @@ bool TouchesZone(const GridEdge& edge, const GridVertex& vertex) {
     return edge.a == &vertex || edge.b == &vertex;
 }
 
-ZoneBox BoxOf(const std::vector<GridVertex>& positions, const std::vector<GridVertex>& zoneWords,
-              int zone) {
+} // namespace
+
+ZoneBox DeformerGrid::BoxOf(const std::vector<GridVertex>& table, int zone) {
     ZoneBox box;
     box.low[0] = box.low[1] = kEmptyLow;
     box.high[0] = box.high[1] = kEmptyHigh;
-    for (size_t i = 0; i < positions.size() && i < zoneWords.size(); ++i) {
-        if (zoneWords[i].zone != zone) {
+    for (const GridVertex& vertex : table) {
+        if (vertex.zone != zone) {
             continue;
         }
-        const float p[2] = {positions[i].u, positions[i].v};
+        const float p[2] = {vertex.u, vertex.v};
         for (int k = 0; k < 2; ++k) {
             box.low[k] = std::min(box.low[k], p[k]);
             box.high[k] = std::max(box.high[k], p[k]);
@@ -37,8 +38,6 @@ ZoneBox BoxOf(const std::vector<GridVertex>& positions, const std::vector<GridVe
     }
     return box;
 }
-
-} // namespace
 
 template <typename Record> void PointerSet<Record>::AddUnique(Record* record) {
     for (const Record* member : members) {
@@ -68,7 +67,7 @@ void DeformerGrid::Clear() {
 
 void DeformerGrid::ZoneBounds(int zone) {
     if (zone >= 0 && zone < GRID_ZONES) {
-        zoneBoxes[size_t(zone)] = BoxOf(vertices, vertices, zone);
+        zoneBoxes[size_t(zone)] = BoxOf(vertices, zone);
     }
 }
 

@@ -72,6 +72,20 @@ class DeformerGrid {
     void ZoneBounds(int zone);
     void AllZoneBounds();
     void CollectZoneTriangles(int zone);
+    // The box of the positions of zone's vertices in table; an empty zone gives low (257, 257)
+    // and high (-2, -2).
+    static ZoneBox BoxOf(const std::vector<GridVertex>& table, int zone);
+
+    // The undo copy of the vertices and quads an edit starts from.
+    void Snapshot();
+    // Back to the snapshot, when there is one; the boxes are recomputed either way.
+    void Restore();
+    // The zone's vertices by (du, dv), kept inside 0 .. 255; its quad by the whole amount.
+    void MoveZone(int zone, int du, int dv);
+    // The zone's vertices and quad scaled about the centre; vertices kept inside 0 .. 255.
+    void ScaleZone(int zone, float centreU, float centreV, float factorU, float factorV);
+    // The zone's vertices placed in its quad where they lay in the loaded grid's box.
+    void RemapZone(int zone);
     // Every vertex back to its loaded position, boxes recomputed and quads set to the boxes.
     void RestoreReference();
 

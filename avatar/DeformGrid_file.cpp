@@ -148,24 +148,14 @@ bool IndicesValid(const GridTables& tables) {
     return true;
 }
 
-int VertexIndex(const std::vector<GridVertex>& vertices, const GridVertex* vertex) {
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        const GridVertex& v = vertices[i];
-        if (v.u == vertex->u && v.v == vertex->v && v.targetU == vertex->targetU &&
-            v.targetV == vertex->targetV) {
-            return int(i);
-        }
+// Indices by identity: the record's own place in its table, so that a grid with coinciding
+// vertices or edges reads back exactly as it was; -1 for a pointer outside the table.
+template <typename Record>
+int IndexOf(const std::vector<Record>& table, const Record* record) {
+    if (table.empty() || record < table.data() || record >= table.data() + table.size()) {
+        return -1;
     }
-    return -1;
-}
-
-int EdgeIndex(const std::vector<GridEdge>& edges, const GridEdge* edge) {
-    for (size_t i = 0; i < edges.size(); ++i) {
-        if (edges[i].a == edge->a && edges[i].b == edge->b) {
-            return int(i);
-        }
-    }
-    return -1;
+    return int(record - table.data());
 }
 
 } // namespace
@@ -254,15 +244,15 @@ bool DeformerGrid::Write(const std::string& path) const {
     file.AddSection("Edges");
     for (const GridEdge& edge : edges) {
         file.NextLine();
-        file.WriteInt(VertexIndex(vertices, edge.a));
-        file.WriteInt(VertexIndex(vertices, edge.b));
+        file.WriteInt(IndexOf(vertices, edge.a));
+        file.WriteInt(IndexOf(vertices, edge.b));
         file.WriteInt(edge.flag ? 1 : 0);
     }
     file.AddSection("Faces");
     for (const GridFace& face : faces) {
         file.NextLine();
         for (const GridEdge* edge : face.edges) {
-            file.WriteInt(EdgeIndex(edges, edge));
+            file.WriteInt(IndexOf(edges, edge));
         }
         file.WriteInt(face.flag ? 1 : 0);
     }
@@ -283,7 +273,7 @@ bool DeformerGrid::Write(const std::string& path) const {
         file.WriteInt(set.flag ? 1 : 0);
         file.NextLine();
         for (const GridEdge* edge : set.members) {
-            file.WriteInt(EdgeIndex(edges, edge));
+            file.WriteInt(IndexOf(edges, edge));
         }
     }
     return file.Save(path.c_str());

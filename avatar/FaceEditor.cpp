@@ -170,7 +170,7 @@ bool FaceEditor::ReadSettings(QRN_File* scene) {
             return false;
         }
         displayWidget = controls[FACE_ID_DISPLAY];
-        displayKey = displayWidget;
+        displayKey = gui.displayObject ? gui.displayObject(displayWidget) : nullptr;
         TextureObject* texture = gui.displayTexture ? gui.displayTexture(displayWidget) : nullptr;
         if (texture && photo.Create(texture->width, texture->height, true, 0, 0, 0, 255)) {
             CopyTextureToImage(photo, texture);
@@ -225,7 +225,9 @@ int FaceEditor::Update(uint32_t) {
         gui.show(colourPicker, showPickerNextUpdate);
     }
     showPickerNextUpdate = hidePickerNextUpdate = false;
-    // The pointer interaction with the zones joins here once it is built.
+    if (!closed) {
+        TrackPointer();
+    }
     return 1;
 }
 

@@ -74,16 +74,23 @@ class FaceEditor : public SceneController {
     void OpenImageDialog();
     bool WriteVisage(const std::string& savePath, QRN_File* file);
     bool ReadVisage(QRN_File* file, const std::string& savePath);
-    // The zone interaction's region map and overlay. Placeholders until it is built: the map
-    // stays empty and nothing is drawn over the photo.
-    void BuildRegionMap() {}
-    void DrawOverlay() {}
+    // The zone interaction on the display, in texels of the 256 x 256 display: a press at the
+    // pointer texel, and drag steps to it.
+    void EditAtPoint();
+    void DragPoint();
+    void DragZone();
+    // The photo on the display with the zone edges over it and the selected zone's handles.
+    void DrawOverlay();
+    // The zone number under each texel, from the zones' faces (later zones over earlier ones).
+    void BuildRegionMap();
+    // The display as drawn last, photo and overlay.
+    const PlanarImage& OverlayImage() const { return overlay; }
 
     std::string layerName; // the name of the face editor's layer
 
     World* world = nullptr;
     Kestrova* cursor = nullptr;
-    void* displayKey = nullptr;
+    const void* displayKey = nullptr; // the display's 3D object: picks on it reach the zones
     std::string photoPath;
     std::unique_ptr<PlanarImage> faceImage;
     FaceWidget displayWidget = nullptr;
@@ -95,6 +102,14 @@ class FaceEditor : public SceneController {
     uint8_t regionMap[FACE_SIZE * FACE_SIZE] = {};
     int32_t hoveredZone = -1;
     int32_t selectedZone = -1;
+    int32_t pointerTexel[2] = {0, 0};
+    float grabOffset[2] = {0.0f, 0.0f};
+    int32_t moveLimits[4] = {0, 0, 0, 0}; // lowest and highest du, lowest and highest dv
+    int32_t zoneBox[4] = {0, 0, 0, 0}; // low u, low v, high u, high v at the press
+    int32_t pressTexel[2] = {0, 0};
+    int32_t move[2] = {0, 0};
+    int32_t handles[4][2] = {};
+    uint8_t buttonBefore = 0;
     int32_t dragMode = 0;
     int32_t twinMode = 0; // 1 left half onto the right, 2 right onto the left
     uint8_t modified = 0;
@@ -118,12 +133,19 @@ class FaceEditor : public SceneController {
     std::string twinLabels[3];
     std::string editLabels[2];
     std::map<int32_t, FaceWidget> controls; // by identifier
+    PlanarImage overlay; // what the display shows
     uint8_t pickerVisible = 0; // shown while the menu group is open
     bool showPickerNextUpdate = false;
     bool hidePickerNextUpdate = false;
 
   private:
     FaceEditor(SceneRoot* root, World* world);
+
+    // The zone interaction's part of an update: presses, drags and releases on the display.
+    void TrackPointer();
+    void ReadPointerTexel(const struct PickResult& pick);
+    void EndDrag();
+    void TakeSelectedBox();
 
     void OnControl(const FaceWidgetReport& report);
     void Apply();

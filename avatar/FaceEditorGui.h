@@ -41,6 +41,8 @@ struct FaceEditorGui {
     std::function<void(FaceWidget picker, const uint8_t rgb[3])> setColour;
     std::function<bool(FaceWidget window)> isOpen;
     std::function<TextureObject*(FaceWidget display)> displayTexture;
+    // The 3D object of the display, which a pick must hit to reach the zones.
+    std::function<const void*(FaceWidget display)> displayObject;
     // Replies chosen (p1: the path as const char*) or cancelled to the listener.
     std::function<void(SceneController* listener, const std::string& title,
                        const std::string& folder, const std::string& pattern, uint32_t chosen,

@@ -47,7 +47,9 @@ int FaceEditor::OnMessage(uint32_t id, MsgParam p1, MsgParam) {
     case FACE_MSG_BROWSER_RESULT:
         if (world) {
             if (BodyInstance* visage = world->FindObject(kVisageObject)) {
-                if (p1 == FACE_BROWSER_KIND_FACE && loaded) {
+                // p1 points at the broadcast's {window id, kind}.
+                const auto* result = reinterpret_cast<const int32_t*>(p1);
+                if (result && result[1] == FACE_BROWSER_KIND_FACE && loaded) {
                     world->Show(visage);
                 } else {
                     world->Hide(visage);

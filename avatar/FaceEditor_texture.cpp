@@ -92,12 +92,15 @@ bool FaceEditor::ImportImage(const std::string& file) {
     }
     int width = image->width;
     int height = image->height;
-    if (width >= height && width != FACE_SIZE) {
-        height = ScaledSide(height, width);
-        width = FACE_SIZE;
-    } else if (height > width && height != FACE_SIZE) {
-        width = ScaledSide(width, height);
-        height = FACE_SIZE;
+    // A side already 256 long keeps the picture's size; it is centred (and cut) on the canvas.
+    if (width != FACE_SIZE && height != FACE_SIZE) {
+        if (width >= height) {
+            height = ScaledSide(height, width);
+            width = FACE_SIZE;
+        } else {
+            width = ScaledSide(width, height);
+            height = FACE_SIZE;
+        }
     }
     if ((width != image->width || height != image->height) &&
         image->resize(image.get(), width, height, PXM_RESIZE_FILTERED) != PXM_OK) {
@@ -109,6 +112,7 @@ bool FaceEditor::ImportImage(const std::string& file) {
         !photo.Create(FACE_SIZE, FACE_SIZE, true, 0, 0, 0, 255)) {
         return false;
     }
+    // Centred; Blit cuts a side longer than the canvas evenly at both ends.
     photo.Blit(fitted, 0, 0, (FACE_SIZE - width) / 2, (FACE_SIZE - height) / 2, width, height);
     photo.FillAlpha(255);
     loaded = 1;
