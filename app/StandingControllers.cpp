@@ -6,6 +6,7 @@
 #include "app/gui/CAMAK.h"
 #include "app/gui/Kestrova.h"
 #include "app/gui/ScreenGrabber.h"
+#include "avatar/BankPicker.h"
 #include "avatar/OrvMak.h"
 
 namespace {
@@ -24,7 +25,7 @@ StandingSetup BuiltInSetup() {
         // The intro screen: activated at the end of start-up.
         {"Intro", nullptr, nullptr, nullptr},
         // The bank picker, only with its section.
-        {"BankPicker", nullptr, nullptr, nullptr},
+        {"BankPicker", &MakeBankPicker, nullptr, nullptr},
         // The avatar builder, only with its section.
         {"OrvMak", &MakeAvatarBuilder, nullptr, nullptr},
     };

@@ -227,19 +227,6 @@ bool FileMan::LoadLayer(const std::string& path, bool force) {
     if (modelAssembler) {
         modelAssembler->SetRebuildFlag(0);
     }
-    if (builder) {
-        elementNameMode = builder->modelMode ? 0 : 1;
-    }
-    Rebuild();
-    if (modelAssembler) {
-        modelAssembler->RebuildAll();
-    }
-    if (builder) {
-        builder->RebuildMesh(true);
-    }
-    if (modelAssembler) {
-        modelAssembler->SetRebuildFlag(1);
-        modelAssembler->RebuildWornOrder();
-    }
+    Recompose(true);
     return true;
 }

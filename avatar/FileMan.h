@@ -15,7 +15,10 @@
 #include <vector>
 
 class FaceEditor;
+class Kestrova;
 class ModelAssembler;
+class PlanarImage;
+struct EngineObject;
 class OrvMak;
 class QRN_File;
 class SapDocument;
@@ -24,11 +27,25 @@ class TulkaManager;
 
 constexpr const char* FILEMAN_SECTION = "FileMan";
 constexpr const char* FILEMAN_BANK_PICKER = "BankPicker";
-constexpr const char* FILEMAN_FACE_LAYER = "VisEd.SAP"; // the face layer, in the temporary folder
-constexpr const char* FILEMAN_FACE_IMAGE = "VisEd.tga";
+constexpr const char* FILEMAN_FACE_LAYER = "Vised.SAP"; // the face layer, in the temporary folder
+constexpr const char* FILEMAN_FACE_IMAGE = "Vised.tga";
 constexpr int FILEMAN_LEVEL_LIST_SIZE = 64;
 constexpr int FILEMAN_AUTOLOADS = 16;
 constexpr float FILEMAN_ALL_LEVELS = 16777215.0f;
+
+// The events of the layer entries, the face editor, the export item and the level filter; p1 is
+// the widget's WidgetReport unless said otherwise, p2 the widget.
+constexpr uint32_t FILEMAN_MSG_ENTRY = 0xBAFFEB0F; // a layer's entry: its layer is selected
+constexpr uint32_t FILEMAN_MSG_COLOUR = 0xBAFFEB10;
+constexpr uint32_t FILEMAN_MSG_OPACITY = 0xBAFFEB11;
+constexpr uint32_t FILEMAN_MSG_BANK_PATCH = 0xBAFFEB12; // p1: the patch image's path
+// 0xBAFFEB13 and 0xBAFFEB14, the face image and colour, are named with the face editor.
+constexpr uint32_t FILEMAN_MSG_EXPORT = 0xBAFFEB15;
+constexpr uint32_t FILEMAN_MSG_HOLD_ALL = 0xBAFFEB16;
+constexpr uint32_t FILEMAN_MSG_RELEASE = 0xBAFFEB17;
+constexpr uint32_t FILEMAN_MSG_EXPORT_OK = 0xDEAD6660; // p1: the file name
+constexpr uint32_t FILEMAN_MSG_EXPORT_CANCEL = 0xDEAD6661;
+constexpr uint32_t FILEMAN_MSG_MENU_OPENED = 0xC0DE; // p1: the window's {id, kind}
 
 class FileMan {
   public:
@@ -54,8 +71,17 @@ class FileMan {
     int32_t FindLevel(float level) const;
     void SetLevelFilter(float menuNumber);
 
-    // Placeholders until the layer editing events, the save file and the export are built.
-    int OnMessage(uint32_t, MsgParam, MsgParam) { return 0; }
+    int OnMessage(uint32_t id, MsgParam p1, MsgParam p2);
+    // Dragging a layer off the avatar: the press picks the layer under the cursor's pick and
+    // returns the mesh that stands for it while dragged (the caller owns it), or null; the
+    // drag starts; the release removes the layer.
+    EngineObject* PickLayer(Kestrova* cursor);
+    void DragLayer();
+    void DropLayer();
+    // Writes the face image as the face layer in the temporary folder and loads it.
+    bool WriteFaceLayer(const PlanarImage& face);
+
+    // Placeholders until the save file and the export are built.
     bool ReadSaveFile(const std::string& path) {
         saveFilesRead.push_back(path);
         return false;
@@ -112,6 +138,18 @@ class FileMan {
     std::vector<std::string> ReadSectionKeys(QRN_File* scene, int levelLines);
     void TexturePass();
     SapDocument* FindByPath(const std::string& path) const;
+    SapDocument* FirstAtLevel(float level) const;
+    void RepaintPatch(SapDocument* layer);
+    void TintLayer(SapDocument* layer, const uint8_t rgb[3]);
+    void SetLayerPatchImage(SapDocument* layer, const std::string& image);
+    void SetFaceColour(const uint8_t rgb[3]);
+    void AskExportName();
+    void ExportChosen(const std::string& name);
+    // Unloads and deletes the layer (found by its path), then repaints.
+    void RemoveLayer(SapDocument* layer);
+    // Elements (in the base's name mode), merged mesh and displayed avatar rebuilt with the
+    // purge switch set again; with wornOrder, elements that supply nothing any more are freed.
+    void Recompose(bool wornOrder);
 
     ErrorLog fileLog; // the layers keep their files open
 };

@@ -72,6 +72,8 @@ class ModelAssembler {
     EngineObject* RemoveElement(int slot);
     // The slot supplying that part of the merged mesh: 0 for the base, -1 when none is worn.
     int FindOwner(int part) const;
+    // Whether a material id lies in the base mesh's range (faces of worn elements lie outside).
+    bool IsBaseMaterial(uint32_t id) const { return id >= lowestMaterial && id <= highestMaterial; }
     void SetElementTexture(int slot, const std::string& patchName);
     void SetElementColour(int slot, uint8_t red, uint8_t green, uint8_t blue);
     // Wears the elements listed in section "BANK" (paths relative to folder) and merges.

@@ -15,6 +15,7 @@ class BodyInstance;
 class Camera;
 class FileMan;
 class KeyFramer;
+class Kestrova;
 class QRN_File;
 class TulkaManager;
 class World;
@@ -91,6 +92,7 @@ class OrvMak : public SceneController {
     void FaceCamera();
     // Drags of the podium (turns the avatar) and of the preset frame, read from the 3D cursor.
     void HandleMouse();
+    BodyInstance* DraggedCopy() const { return draggedCopy; }
     void PlaceOnPodium();
     void SetDisplayMode(int mode);
 
@@ -125,6 +127,10 @@ class OrvMak : public SceneController {
     float turntableAngle = ORVMAK_START_ANGLE;
 
   private:
+    // A layer pressed on the avatar becomes a copy that follows the pointer while held; the
+    // release drops the layer and deletes the copy.
+    void StartLayerDrag(Kestrova& cursor);
+    void DragCopy(Kestrova& cursor, bool held);
     bool ChooseObjectFile();
     // Reads the "Orvi" section: the base names (empty when not given); whether "scale" was.
     bool ReadOrviSection(QRN_File* scene, std::string& model, std::string& avatar);
@@ -138,6 +144,7 @@ class OrvMak : public SceneController {
     Camera* CurrentCamera() const;
 
     World* world = nullptr;
+    BodyInstance* draggedCopy = nullptr; // a layer on its way off the avatar, owned by the world
     BodyInstance* podium = nullptr;
     BodyInstance* gizmo = nullptr;
     BodyInstance* avatarBody = nullptr; // ours: removed and deleted when replaced

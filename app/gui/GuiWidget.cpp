@@ -30,6 +30,9 @@ GuiWidget::GuiWidget(int widgetKind) : kind(widgetKind) {
 }
 
 GuiWidget::~GuiWidget() {
+    if (linked && linked->linked == this) {
+        linked->linked = nullptr;
+    }
     ReleaseLayerLinks();
     if (owner) {
         // A layer must never be left pointing at a widget that is gone.

@@ -106,6 +106,9 @@ class GuiWidget {
     std::unique_ptr<std::vector<std::string>> extraStrings;
     GuiWidget* previous = nullptr; // siblings in a window's child list or in the pool
     GuiWidget* next = nullptr;
+    // The partner of a pair that works together (a bank's combo and its patchwork); cleared
+    // when either goes.
+    GuiWidget* linked = nullptr;
 
   protected:
     // Words 0 to 2 of a report.
