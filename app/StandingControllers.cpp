@@ -3,12 +3,17 @@
 // is the order of creation.
 #include "app/StandingControllers.h"
 
+#include "app/AppCore.h"
 #include "app/gui/CAMAK.h"
 #include "app/gui/Kestrova.h"
 #include "app/gui/ScreenGrabber.h"
 #include "avatar/OrvMak.h"
 
 namespace {
+
+bool LoadAvatarDocument(AppCore& core, const std::string& path) {
+    return core.LoadAvatar(path);
+}
 
 StandingSetup BuiltInSetup() {
     StandingSetup setup;
@@ -29,7 +34,7 @@ StandingSetup BuiltInSetup() {
         {"OrvMak", &MakeAvatarBuilder, nullptr, nullptr},
     };
     // The avatar document commands.
-    setup.loadAvatar = nullptr;
+    setup.loadAvatar = &LoadAvatarDocument;
     return setup;
 }
 
