@@ -5,6 +5,7 @@
 
 #include "app/AppCore.h"
 #include "app/gui/CAMAK.h"
+#include "app/gui/Intro.h"
 #include "app/gui/Kestrova.h"
 #include "app/gui/ScreenGrabber.h"
 #include "avatar/OrvMak.h"
@@ -27,7 +28,7 @@ StandingSetup BuiltInSetup() {
         // The GUI controller: builds the in-scene GUI; starts the browser at "Collections".
         {"Explo", nullptr, nullptr, nullptr},
         // The intro screen: activated at the end of start-up.
-        {"Intro", nullptr, nullptr, nullptr},
+        {"Intro", &MakeIntro, nullptr, &StartIntro},
         // The bank picker, only with its section.
         {"BankPicker", nullptr, nullptr, nullptr},
         // The avatar builder, only with its section.
