@@ -47,6 +47,11 @@ class AppCore {
     bool LoadScene(const char* scenePath, World* world, QRN_File* file);
     // The "Objects" section of an opened scene description.
     void LoadSceneObjects(QRN_File* file, World* world);
+    // An avatar document (".orv") read whole into the avatar, or merged into it (its worn
+    // elements and presets only). False, after a warning, when the file does not open as a
+    // section file or no avatar builder is there to read it.
+    bool LoadAvatar(const std::string& path);
+    bool MergeAvatar(const std::string& path);
 
     // The file name of a captured frame: three digits at least.
     static CString CaptureFileName(const CString& prefix, int counter);
@@ -67,6 +72,7 @@ class AppCore {
     CString endScreenName;
 
   private:
+    bool ReadAvatarDocument(const std::string& path, bool merge);
     void DrawFrame();
     void WaitOnEndScreen(uint32_t shownAt);
 

@@ -3,13 +3,19 @@
 // is the order of creation.
 #include "app/StandingControllers.h"
 
+#include "app/AppCore.h"
 #include "app/gui/CAMAK.h"
+#include "app/gui/Intro.h"
 #include "app/gui/Kestrova.h"
 #include "app/gui/ScreenGrabber.h"
 #include "avatar/BankPicker.h"
 #include "avatar/OrvMak.h"
 
 namespace {
+
+bool LoadAvatarDocument(AppCore& core, const std::string& path) {
+    return core.LoadAvatar(path);
+}
 
 StandingSetup BuiltInSetup() {
     StandingSetup setup;
@@ -23,14 +29,14 @@ StandingSetup BuiltInSetup() {
         // The GUI controller: builds the in-scene GUI; starts the browser at "Collections".
         {"Explo", nullptr, nullptr, nullptr},
         // The intro screen: activated at the end of start-up.
-        {"Intro", nullptr, nullptr, nullptr},
+        {"Intro", &MakeIntro, nullptr, &StartIntro},
         // The bank picker, only with its section.
         {"BankPicker", &MakeBankPicker, nullptr, nullptr},
         // The avatar builder, only with its section.
         {"OrvMak", &MakeAvatarBuilder, nullptr, nullptr},
     };
     // The avatar document commands.
-    setup.loadAvatar = nullptr;
+    setup.loadAvatar = &LoadAvatarDocument;
     return setup;
 }
 

@@ -12,6 +12,10 @@ void ModelAssembler::ReadBankLines(QRN_File* file, const std::string& folder) {
     for (; !file->EndOfSection && !file->NoSection; file->NextLine()) {
         std::string name;
         file->ReadString(name);
+        if (!IsContainedRelativePath(name)) {
+            ShowWarningMessage(2, "BANK: outside the data folder", name);
+            continue;
+        }
         const std::string path = ReplacePathExtension(folder + name, "3ds");
         const int slot = WearElement(path);
         if (slot < 0) {

@@ -77,6 +77,10 @@ class OrvMak : public SceneController {
     int OnMessage(uint32_t id, MsgParam p1, MsgParam p2) override;
 
     void SetModelMode(bool model);
+    // An avatar document read whole: its base bodies, gestures, layers, worn elements and
+    // presets; merged: its worn elements and presets only, over what is there (true).
+    void ReadDocument(QRN_File* file, const std::string& folder);
+    bool MergeDocument(QRN_File* file, const std::string& folder);
     void OpenByExtension(const std::string& path);
     void ShiftHeight(const Vector3* shift);
 
@@ -131,6 +135,11 @@ class OrvMak : public SceneController {
     // release drops the layer and deletes the copy.
     void StartLayerDrag(Kestrova& cursor);
     void DragCopy(Kestrova& cursor, bool held);
+    // The data folder + a file name read from a document's section; empty (after a warning
+    // naming the line) for a name that would leave the data folder.
+    std::string DocumentPath(const std::string& line, const char* section) const;
+    void ReadDocumentGestures(QRN_File* file);
+    void ReadDocumentParts(QRN_File* file);
     bool ChooseObjectFile();
     // Reads the "Orvi" section: the base names (empty when not given); whether "scale" was.
     bool ReadOrviSection(QRN_File* scene, std::string& model, std::string& avatar);

@@ -4,6 +4,7 @@
 
 #include "avatar/Deformation.h"
 #include "avatar/SameWord.h"
+#include "core/PathHelpers.h"
 #include "core/MessageBoxes.h"
 #include "core/SectionFile.h"
 
@@ -53,6 +54,10 @@ void TulkaManager::ReadPresetLine(QRN_File& file, const std::string& word,
                                   const std::string& folder, const EngineObject* mesh,
                                   TulkaSlot* slot) {
     if (!slot) {
+        return;
+    }
+    if (!IsContainedRelativePath(word)) {
+        ShowWarningMessage(2, "DEFORMATIONS: outside the data folder", word);
         return;
     }
     const std::string path = folder + word;

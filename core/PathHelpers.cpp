@@ -84,3 +84,24 @@ std::string StripPathPrefix(const std::string& prefix, const std::string& path) 
     }
     return path.substr(prefix.size());
 }
+
+bool IsContainedRelativePath(const std::string& path) {
+    if (path.empty() || path[0] == '\\' || path[0] == '/' ||
+        (path.size() >= 2 && path[1] == ':')) {
+        return false;
+    }
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = path.find_first_of("\\/", start);
+        const std::string component =
+            path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (component == "..") {
+            return false;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return true;
+}

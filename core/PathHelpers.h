@@ -30,3 +30,8 @@ std::string StripPathExtension(const std::string& path);
 // The path without as many leading characters as prefix has (they are not compared); empty
 // when prefix is at least as long as path. Used to store a path relative to the data folder.
 std::string StripPathPrefix(const std::string& prefix, const std::string& path);
+
+// True when a relative path read from a file stays inside the folder it is joined to: not
+// empty, not absolute (no leading separator, no drive "X:"), and no ".." component. Both '\'
+// and '/' count as separators here, as the file-open boundary maps both.
+bool IsContainedRelativePath(const std::string& path);

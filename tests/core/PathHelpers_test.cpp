@@ -80,3 +80,18 @@ TEST(PathHelpers, ReplaceExtensionFormsAgree) {
 }
 
 } // namespace
+
+TEST(PathHelpers, ContainedRelativePaths) {
+    const struct {
+        const char* path;
+        bool contained;
+    } cases[] = {
+        {"Collections\\Peau.SAP", true}, {"a..b\\c", true},       {"..a", true},
+        {"", false},                     {"..", false},           {"..\\x", false},
+        {"a\\..\\..\\x", false},         {"a/../x", false},       {"\\etc\\passwd", false},
+        {"/etc/passwd", false},          {"C:\\Windows", false},  {"a\\..", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsContainedRelativePath(c.path), c.contained) << c.path;
+    }
+}
