@@ -58,8 +58,12 @@ void TulkaManager::ReadPresetLine(QRN_File& file, const std::string& word,
     const std::string path = folder + word;
     auto* preset = new Deformation();
     if (!preset->ReadDfm(path, mesh)) {
+        if (preset->readError.empty()) {
+            ShowWarningMessage(2, "CANNOT LOAD", path);
+        } else {
+            ShowWarningMessage(3, "CANNOT LOAD", path, preset->readError);
+        }
         delete preset;
-        ShowWarningMessage(2, "CANNOT LOAD", path);
         return;
     }
     std::string field;

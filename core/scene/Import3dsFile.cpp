@@ -238,10 +238,9 @@ std::vector<std::string> Import3dsFile::MeshNamesInFileOrder() const {
         ForEachChunk(bytes, at + CHUNK_HEADER_SIZE, end, CHUNK_NAMED_OBJECT,
                      [this, &names](size_t object, size_t objectEnd) {
                          const size_t nameAt = object + CHUNK_HEADER_SIZE;
-                         const void* nul =
-                             nameAt < objectEnd
-                                 ? std::memchr(&bytes[nameAt], 0, objectEnd - nameAt)
-                                 : nullptr;
+                         const void* nul = nameAt < objectEnd
+                                               ? std::memchr(&bytes[nameAt], 0, objectEnd - nameAt)
+                                               : nullptr;
                          if (!nul) {
                              return;
                          }

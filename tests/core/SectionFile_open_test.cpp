@@ -168,7 +168,8 @@ TEST_F(SectionFileOpenTest, FailedDecompressionWarnsAndLeavesNothing) {
     EXPECT_FALSE(file.Open(path));
     EXPECT_TRUE(tmp.Entries().empty());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "QRN_File::Could not open:\n" + path + "\nthe compressed data are damaged\n");
+    EXPECT_EQ(boxes[0],
+              "QRN_File::Could not open:\n" + path + "\nthe compressed data are damaged\n");
     EXPECT_EQ(DumpSectionFile(file), "unknown|unavailable|Anonymous\n");
     EXPECT_TRUE(LogTexts().empty());
 }
@@ -189,8 +190,8 @@ TEST_F(SectionFileOpenTest, AGzipBombIsRefusedAtTheSizeBound) {
     EXPECT_FALSE(file.Open(path));
     EXPECT_TRUE(tmp.Entries().empty());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "QRN_File::Could not open:\n" + path +
-                            "\nthe data decompress to more than 64 MiB\n");
+    EXPECT_EQ(boxes[0],
+              "QRN_File::Could not open:\n" + path + "\nthe data decompress to more than 64 MiB\n");
 }
 
 TEST_F(SectionFileOpenTest, MissingFileIsRecordedOnly) {

@@ -364,7 +364,7 @@ TEST_F(SectionFileTest, HeaderValuesThatWouldReadBackOtherwiseAreRefused) {
         const char* type;
         const char* version;
         const char* creator;
-    } cases[] = {{"", "1", "me"}, {"T", "", "me"}, {"T", "1", ""},
+    } cases[] = {{"", "1", "me"},   {"T", "", "me"},   {"T", "1", ""},
                  {"#T", "1", "me"}, {" T", "1", "me"}, {"T", "\t1", "me"}};
     const std::string path = folder.File("h.txt");
     for (const auto& c : cases) {

@@ -196,7 +196,8 @@ TEST_F(PackedObjectCacheTest, LinksThatDoNotFormATreeAreRefused) {
              nodes[6].parent.Set(&nodes[4]);
          }},
         {"a node no link reaches", [](EngineNode* nodes) { nodes[8].nextSibling.Set(&nodes[10]); }},
-        {"a sibling that names a parent", [](EngineNode* nodes) { nodes[1].parent.Set(&nodes[0]); }},
+        {"a sibling that names a parent",
+         [](EngineNode* nodes) { nodes[1].parent.Set(&nodes[0]); }},
     };
     for (const auto& c : cases) {
         ObjectPtr chain = NodeChain(COUNT);
