@@ -210,3 +210,17 @@ int TulkaManager::ReadBlocks(QRN_File& file, const std::string& folder, const En
     }
     return used;
 }
+
+bool TulkaManager::SkipBlock(QRN_File& file) {
+    bool passed = false;
+    std::string word;
+    for (; !file.EndOfSection; file.NextLine()) {
+        file.ReadString(word);
+        if (word.empty() || SameWord(word, "EndTULKA")) {
+            file.NextLine();
+            break;
+        }
+        passed = true;
+    }
+    return passed;
+}
