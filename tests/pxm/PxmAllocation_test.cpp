@@ -13,11 +13,15 @@ namespace {
 bool watching = false;
 size_t largest = 0;
 
-void* Allocate(size_t size) {
+void* TryAllocate(size_t size) noexcept {
     if (watching && size > largest) {
         largest = size;
     }
-    if (void* p = std::malloc(size ? size : 1)) {
+    return std::malloc(size ? size : 1);
+}
+
+void* Allocate(size_t size) {
+    if (void* p = TryAllocate(size)) {
         return p;
     }
     throw std::bad_alloc();
@@ -30,6 +34,18 @@ void* operator new(size_t size) {
 }
 void* operator new[](size_t size) {
     return Allocate(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    return TryAllocate(size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    return TryAllocate(size);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
 }
 void operator delete(void* p) noexcept {
     std::free(p);
