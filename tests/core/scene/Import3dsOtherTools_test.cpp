@@ -102,6 +102,8 @@ TEST_F(Import3dsOtherToolsTest, MeshesWithoutKeyframerNodesBecomeTopLevelNodesIn
                 EXPECT_FLOAT_EQ(node.Vertices()[0].y, float(n + 1)) << c.what;
             }
             EXPECT_EQ(object->vertexCount, 9u);
+            // Nodes made for meshes carry no keys: as an animation the file moves nothing.
+            EXPECT_EQ(Import3dsAnimation(path, object.get()), nullptr) << c.what;
         }
         EXPECT_TRUE(boxes.empty()) << c.what << ": " << (boxes.empty() ? "" : boxes[0]);
     }
