@@ -6,6 +6,7 @@
 #include "core/SectionFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 DeformCurve::DeformCurve() {
@@ -57,6 +58,36 @@ float DeformCurve::GainAt(float weight) const {
         return 1.0f;
     }
     return gainAtWeight0 + (gainAtWeight1 - gainAtWeight0) * weight;
+}
+
+const char* DeformCurve::Problem() {
+    bool finite =
+        std::isfinite(scale) && std::isfinite(gainAtWeight0) && std::isfinite(gainAtWeight1);
+    for (int k = 0; k < pointCount; ++k) {
+        finite = finite && std::isfinite(points[k].x) && std::isfinite(points[k].y);
+    }
+    if (!finite) {
+        return "a curve value is not a finite number";
+    }
+    // A spline divides by the distance between neighbouring points.
+    if (spline && pointCount >= 3) {
+        for (int k = 0; k + 1 < pointCount; ++k) {
+            if (points[k + 1].x == points[k].x) {
+                return "two points of a spline curve at the same x";
+            }
+        }
+    }
+    if (spline) {
+        SampleSpline();
+    } else {
+        SampleLinear();
+    }
+    for (int i = 0; i < DEFORM_CURVE_TABLE_SIZE; ++i) {
+        if (!std::isfinite(scaledTable[i]) || !std::isfinite(valueTable[i])) {
+            return "a curve samples to values that are not finite";
+        }
+    }
+    return nullptr;
 }
 
 void DeformCurve::WriteSample(int index, float value) {

@@ -45,6 +45,11 @@ class DeformCurve {
     // The gain the preset's weight gives (1.0 when the gain does not follow the weight).
     float GainAt(float weight) const;
 
+    // Why the curve cannot be used (a value that is not a finite number, two points of a
+    // spline at the same x, samples that are not finite), or null. It samples the curve, as
+    // the preset would, to see the samples.
+    const char* Problem();
+
     uint8_t dirty = 1;
     uint8_t spline = 0;
     int32_t pointCount = 0;

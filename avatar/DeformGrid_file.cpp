@@ -4,6 +4,7 @@
 #include "core/ErrorLog.h"
 #include "core/SectionFile.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -22,6 +23,41 @@ struct GridTables {
     std::vector<Zone> zones;
 };
 
+// An index or count field: a whole decimal number, blanks around it allowed. Text that is no
+// number ("abc", "", "3x") would otherwise read as 0 and name the first vertex or edge.
+bool ParseWhole(const std::string& field, int& value) {
+    size_t at = field.find_first_not_of(" \t");
+    const size_t end = field.find_last_not_of(" \t");
+    if (at == std::string::npos) {
+        return false;
+    }
+    const bool negative = field[at] == '-';
+    if (field[at] == '-' || field[at] == '+') {
+        ++at;
+    }
+    if (at > end) {
+        return false;
+    }
+    long long magnitude = 0;
+    for (; at <= end; ++at) {
+        if (field[at] < '0' || field[at] > '9') {
+            return false;
+        }
+        magnitude = magnitude * 10 + (field[at] - '0');
+        if (magnitude > INT_MAX) {
+            return false;
+        }
+    }
+    value = static_cast<int>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+bool ReadWhole(QRN_File& file, int& value) {
+    std::string field;
+    file.ReadField(field);
+    return ParseWhole(field, value);
+}
+
 bool InRange(int index, size_t count) {
     return index >= 0 && size_t(index) < count;
 }
@@ -29,8 +65,7 @@ bool InRange(int index, size_t count) {
 // Counts beyond the lines a section can hold could never be filled; they are refused rather
 // than allocated.
 bool ReadCount(QRN_File& file, int& count) {
-    count = file.ReadInt();
-    return count >= 0 && count <= QRN_MAX_LINES;
+    return ReadWhole(file, count) && count >= 0 && count <= QRN_MAX_LINES;
 }
 
 bool ReadInfos(QRN_File& file, int counts[3]) {
@@ -74,20 +109,26 @@ bool FinitePositions(const std::vector<GridVertex>& vertices) {
     return true;
 }
 
-// Rows missing from the section keep -1, which the check refuses.
+// Rows missing from the section keep -1, which the check refuses. The last field of a row is
+// its flag, read as a number; every other field is an index and must be one. False for an
+// index field that is no number.
 template <size_t N>
-void ReadIndexRows(QRN_File& file, const char* section, std::vector<std::array<int, N>>& rows) {
+bool ReadIndexRows(QRN_File& file, const char* section, std::vector<std::array<int, N>>& rows) {
     for (std::array<int, N>& row : rows) {
         row.fill(-1);
     }
     if (!file.SelectSection(section)) {
-        return;
+        return true;
     }
     for (size_t i = 0; i < rows.size() && !file.EndOfSection; ++i, file.NextLine()) {
-        for (size_t k = 0; k < N; ++k) {
-            rows[i][k] = file.ReadInt();
+        for (size_t k = 0; k + 1 < N; ++k) {
+            if (!ReadWhole(file, rows[i][k])) {
+                return false;
+            }
         }
+        rows[i][N - 1] = file.ReadInt();
     }
+    return true;
 }
 
 bool ReadZones(QRN_File& file, std::vector<GridTables::Zone>& zones) {
@@ -101,7 +142,9 @@ bool ReadZones(QRN_File& file, std::vector<GridTables::Zone>& zones) {
             continue;
         }
         GridTables::Zone zone;
-        zone.number = file.ReadInt();
+        if (!ReadWhole(file, zone.number)) {
+            return false;
+        }
         file.ReadInt(); // the edge count: the next line says it
         zone.flag = file.ReadInt() != 0 ? 1 : 0;
         if (zone.number < 0 || zone.number >= GRID_ZONES) {
@@ -111,9 +154,14 @@ bool ReadZones(QRN_File& file, std::vector<GridTables::Zone>& zones) {
             std::string field;
             while (!file.EndOfLine) {
                 file.ReadString(field);
-                if (!field.empty()) {
-                    zone.edges.push_back(std::atoi(field.c_str()));
+                int edge = 0;
+                if (field.empty()) {
+                    continue;
                 }
+                if (!ParseWhole(field, edge)) {
+                    return false;
+                }
+                zone.edges.push_back(edge);
             }
         }
         zones.push_back(zone);
@@ -175,10 +223,9 @@ bool DeformerGrid::Read(const std::string& path) {
     tables.edges.resize(size_t(counts[1]));
     tables.faces.resize(size_t(counts[2]));
     ReadVertices(file, tables.vertices);
-    ReadIndexRows(file, "Edges", tables.edges);
-    ReadIndexRows(file, "Faces", tables.faces);
-    if (!FinitePositions(tables.vertices) || !ReadZones(file, tables.zones) ||
-        !IndicesValid(tables)) {
+    if (!ReadIndexRows(file, "Edges", tables.edges) ||
+        !ReadIndexRows(file, "Faces", tables.faces) || !FinitePositions(tables.vertices) ||
+        !ReadZones(file, tables.zones) || !IndicesValid(tables)) {
         return false;
     }
 

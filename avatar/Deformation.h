@@ -65,8 +65,11 @@ class Deformation {
     void Apply(EngineObject* mesh);
     // Finds the reference member and the member set in mesh by name.
     void ResolveMembers(const EngineObject* mesh);
-    // False when the file cannot be opened.
+    // False when the file cannot be opened, or when it holds values that would deform the
+    // mesh into values that are not finite (readError then says which).
     bool ReadDfm(const std::string& filePath, const EngineObject* mesh);
+    // Why the settings and curves read cannot be applied, or null.
+    const char* Problem();
 
     std::string path;
     std::string name = "unnamed";
@@ -95,6 +98,7 @@ class Deformation {
     int32_t memberNameCount = 0;
     std::string referenceName;
     std::string memberNames[DEFORM_MAX_MEMBERS];
+    std::string readError; // why the last ReadDfm refused the file; empty when it did not
 
   private:
     void RebuildRotation();

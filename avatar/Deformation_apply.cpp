@@ -6,6 +6,7 @@
 #include "core/MessageBoxes.h"
 #include "core/scene/EngineObject.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +23,10 @@ int32_t ParentIndex(const EngineObject* mesh, const EngineNode& node) {
         return -1;
     }
     return static_cast<int32_t>(index);
+}
+
+bool IsFinite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 uint32_t NodeCount(const EngineObject* mesh) {
@@ -109,7 +114,10 @@ void Deformation::DeformVertex(Vector3& v) const {
 Vector3 Deformation::DeformModelPoint(const Vector3& p) const {
     Vector3 v = frame.InverseTransform(p);
     DeformVertex(v);
-    return frame.Transform(v);
+    const Vector3 moved = frame.Transform(v);
+    // Weights from gestures are not bounded: a gain that overflows leaves the point where it
+    // was rather than put a value that is not a number into the mesh.
+    return IsFinite(moved) ? moved : p;
 }
 
 void Deformation::DeformMember(EngineObject* mesh, uint32_t node) {
@@ -121,9 +129,13 @@ void Deformation::DeformMember(EngineObject* mesh, uint32_t node) {
     const Vector3 pivot = nodePositions[node].Xyz();
     EngineVertex* vertices = meshNode.Vertices();
     for (uint32_t k = 0; vertices && k < meshNode.vertexCount; ++k) {
-        Vector3 v = vertices[k].Position();
+        const Vector3 undeformed = vertices[k].Position();
+        Vector3 v = undeformed;
         DeformVertex(v);
-        const Vector3 w = frame.Transform(v) - pivot;
+        Vector3 w = frame.Transform(v) - pivot;
+        if (!IsFinite(w)) {
+            w = frame.Transform(undeformed) - pivot;
+        }
         vertices[k].x = w.x;
         vertices[k].y = w.y;
         vertices[k].z = w.z;

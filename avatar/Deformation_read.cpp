@@ -7,6 +7,8 @@
 #include "core/PathHelpers.h"
 #include "core/SectionFile.h"
 
+#include <cmath>
+
 namespace {
 
 const char* const kCurveSections[DEFORM_CURVE_COUNT] = {"LeftCurve", "RightCurve", "FrontCurve",
@@ -76,7 +78,29 @@ void Deformation::ReadMembers(QRN_File& file) {
     }
 }
 
+const char* Deformation::Problem() {
+    bool finite = std::isfinite(frame.m[0][3]) && std::isfinite(frame.m[1][3]) &&
+                  std::isfinite(frame.m[2][3]);
+    for (float angle : rotation) {
+        finite = finite && std::isfinite(angle);
+    }
+    if (!finite) {
+        return "the frame position or angles are not finite numbers";
+    }
+    if (!autoLength && !(std::isfinite(lengthStart) && std::isfinite(lengthEnd) &&
+                         std::isfinite(lengthEnd - lengthStart))) {
+        return "the Length range is not made of finite numbers";
+    }
+    for (DeformCurve& curve : curves) {
+        if (const char* problem = curve.Problem()) {
+            return problem;
+        }
+    }
+    return nullptr;
+}
+
 bool Deformation::ReadDfm(const std::string& filePath, const EngineObject* mesh) {
+    readError.clear();
     ErrorLog log;
     QRN_File file(&log);
     if (!file.Open(filePath)) {
@@ -105,6 +129,11 @@ bool Deformation::ReadDfm(const std::string& filePath, const EngineObject* mesh)
         curves[k].Read(file, kCurveSections[k]);
     }
     LinkCurves(twinFlags);
+    if (const char* problem = Problem()) {
+        readError = problem;
+        enabled = 0;
+        return false;
+    }
     enabled = 1;
     BuildCurveTables();
     reApply = 1;

@@ -6,9 +6,12 @@
 #include "avatar/ModelAssembler.h"
 #include "avatar/TexturePatch.h"
 #include "avatar/TulkaManager.h"
+#include "core/MessageBoxes.h"
 #include "core/PathHelpers.h"
 #include "core/SectionFile.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <strings.h>
 
 namespace {
@@ -123,15 +126,30 @@ void SapDocument::ReadPresets(QRN_File* source) {
     EngineObject* mesh = files->modelAssembler ? files->modelAssembler->MergedMesh() : nullptr;
     const int32_t menu = files->FindLevel(level);
     int kept = 0;
+    int refused = 0;
     for (;;) {
+        // The layer frees the slots it took when it goes; a block it could not record would
+        // stay applied after it, so blocks beyond the table are not loaded at all.
+        if (kept == SAP_PRESETS) {
+            if (!presets->SkipBlock(*source)) {
+                break;
+            }
+            ++refused;
+            continue;
+        }
         const int slot = presets->ReadBlocks(*source, Folder(), mesh, menu, name);
         if (slot < 0) {
             break;
         }
-        // Presets beyond the layer's table still take effect; the layer just cannot free them.
-        if (kept < SAP_PRESETS) {
+        hasPresets = 1;
+        if (std::find(presetSlots, presetSlots + kept, slot) == presetSlots + kept) {
             presetSlots[kept++] = slot;
-            hasPresets = 1;
         }
+    }
+    if (refused > 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%d preset blocks beyond the layer's %d preset slots not loaded",
+                      refused, SAP_PRESETS);
+        ShowWarningMessage(2, path, text);
     }
 }

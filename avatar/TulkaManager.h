@@ -88,6 +88,9 @@ class TulkaManager : public SceneController, public GestureWeightApplier {
     bool HasSection(QRN_File& file);
     int ReadBlocks(QRN_File& file, const std::string& folder, const EngineObject* mesh,
                    int menuPosition, const std::string& defaultGroup);
+    // Passes over one block of a layer file without loading it (the lines ReadBlocks would
+    // read, up to and with its closing line); false when there was no block.
+    bool SkipBlock(QRN_File& file);
     bool ReadSection(QRN_File& file, const std::string& folder, const EngineObject* mesh);
 
     void ResolveWeightCurves(GestureSequence& sequence);

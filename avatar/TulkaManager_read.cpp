@@ -63,8 +63,12 @@ void TulkaManager::ReadPresetLine(QRN_File& file, const std::string& word,
     const std::string path = folder + word;
     auto* preset = new Deformation();
     if (!preset->ReadDfm(path, mesh)) {
+        if (preset->readError.empty()) {
+            ShowWarningMessage(2, "CANNOT LOAD", path);
+        } else {
+            ShowWarningMessage(3, "CANNOT LOAD", path, preset->readError);
+        }
         delete preset;
-        ShowWarningMessage(2, "CANNOT LOAD", path);
         return;
     }
     std::string field;
@@ -210,4 +214,18 @@ int TulkaManager::ReadBlocks(QRN_File& file, const std::string& folder, const En
         ReadPresetLine(file, word, folder, mesh, current);
     }
     return used;
+}
+
+bool TulkaManager::SkipBlock(QRN_File& file) {
+    bool passed = false;
+    std::string word;
+    for (; !file.EndOfSection; file.NextLine()) {
+        file.ReadString(word);
+        if (word.empty() || SameWord(word, "EndTULKA")) {
+            file.NextLine();
+            break;
+        }
+        passed = true;
+    }
+    return passed;
 }

@@ -14,17 +14,26 @@ unsigned char gunzipBuffer[GZIP_PIECE_SIZE];
 
 } // namespace
 
-bool GzipHelper::GunzipFile(const std::string& gzipPath, const std::string& plainPath) {
+bool GzipHelper::GunzipFile(const std::string& gzipPath, const std::string& plainPath,
+                            std::string* why) {
+    auto fail = [why](const char* reason) {
+        if (why) {
+            *why = reason;
+        }
+        return false;
+    };
     gzFile in = ::gzopen(OsResolvePath(gzipPath).c_str(), "rb");
     if (!in) {
-        return false;
+        return fail("the compressed file cannot be opened");
     }
     FILE* out = OsOpenFile(plainPath, "wb");
     if (!out) {
         ::gzclose(in);
-        return false;
+        return fail("the decompressed copy cannot be created");
     }
     bool ok = true;
+    const char* reason = "the compressed data are damaged";
+    long long total = 0;
     for (;;) {
         const int n = ::gzread(in, gunzipBuffer, sizeof gunzipBuffer);
         if (n < 0) {
@@ -34,8 +43,15 @@ bool GzipHelper::GunzipFile(const std::string& gzipPath, const std::string& plai
         if (n == 0) {
             break;
         }
+        total += n;
+        if (total > GZIP_MAX_PLAIN_BYTES) {
+            ok = false;
+            reason = "the data decompress to more than 64 MiB";
+            break;
+        }
         if (std::fwrite(gunzipBuffer, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
             ok = false;
+            reason = "the decompressed copy cannot be written";
             break;
         }
     }
@@ -43,16 +59,17 @@ bool GzipHelper::GunzipFile(const std::string& gzipPath, const std::string& plai
     // as the stream's error state and gzclose reports it.
     int zerr = Z_OK;
     ::gzerror(in, &zerr);
-    if (zerr != Z_OK) {
+    if (ok && zerr != Z_OK) {
         ok = false;
     }
-    if (::gzclose(in) != Z_OK) {
+    if (::gzclose(in) != Z_OK && ok) {
         ok = false;
     }
-    if (std::fclose(out) != 0) {
+    if (std::fclose(out) != 0 && ok) {
         ok = false;
+        reason = "the decompressed copy cannot be written";
     }
-    return ok;
+    return ok || fail(reason);
 }
 
 bool GzipHelper::GzipFile(const std::string& plainPath, const std::string& gzipPath) {

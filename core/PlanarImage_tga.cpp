@@ -12,6 +12,7 @@ namespace {
 constexpr size_t TGA_HEADER_BYTES = 18;
 constexpr uint8_t TGA_TYPE_TRUE_COLOUR = 2;
 constexpr uint8_t TGA_DESCRIPTOR_TOP_LEFT_ALPHA8 = 0x28;
+constexpr int TGA_MAX_SIDE = 0xFFFF; // the header holds each side in 16 bits
 
 void PutU16(uint8_t* p, int value) {
     p[0] = uint8_t(value);
@@ -21,6 +22,10 @@ void PutU16(uint8_t* p, int value) {
 } // namespace
 
 bool PlanarImage::SaveTGA(const std::string& path) const {
+    // A larger side would be cut in the header and the file would not say what it holds.
+    if (Width > TGA_MAX_SIDE || Height > TGA_MAX_SIDE) {
+        return false;
+    }
     FILE* file = OsOpenFile(path, "wb");
     if (!file) {
         return false;

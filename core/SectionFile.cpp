@@ -42,6 +42,28 @@ bool WouldReadAsHeader(const std::string& text) {
     return i < text.size() && text[i] == '[';
 }
 
+// Why text cannot be the first field of a line and read back as written: a leading '#' is
+// dropped on reading, a leading ';' makes the line a comment the reads pass over, and '['
+// (after blanks or a '#') opens a section. Null when it can.
+const char* FirstFieldProblem(const std::string& text) {
+    if (WouldReadAsHeader(text)) {
+        return "BadField: a line cannot begin with '[', it would be read as a section";
+    }
+    if (!text.empty() && text[0] == '#') {
+        return "BadField: a line cannot begin with '#', it would be read without it";
+    }
+    if (!text.empty() && text[0] == ';') {
+        return "BadField: a line cannot begin with ';', it would be read as a comment";
+    }
+    return nullptr;
+}
+
+// A header value is read back whole after its leading blanks and a leading '#' are dropped,
+// and an empty line is skipped (the next line would become the value).
+bool HeaderValueReadsBack(const std::string& value) {
+    return !value.empty() && value[0] != '#' && !IsBlank(value[0]);
+}
+
 } // namespace
 
 QRN_Section::QRN_Section(const std::string& name, QRN_File* owner) : name(name), owner(owner) {}
@@ -115,6 +137,7 @@ bool QRN_File::SetHeader(const std::string& name, const std::string& type,
     Version = version;
     Creator = creator;
     SetMode(QRN_WRITE);
+    writeRefused = false;
     return true;
 }
 
@@ -139,6 +162,7 @@ void QRN_File::Reset() {
     sectionCount = 0;
     currentSection = -1;
     sectionOverflowReported = false;
+    writeRefused = false;
     Name = "unnamed";
     Type = "unknown";
     Version = "unavailable";
@@ -220,10 +244,12 @@ bool QRN_File::WriteString(const std::string& text) {
         return false;
     }
     const QRN_Section* section = Current();
-    if (section->lines[static_cast<size_t>(section->currentLine)].empty() &&
-        WouldReadAsHeader(text)) {
-        Report(ERRORLOG_RECORDED, "BadField");
-        return false;
+    if (section->lines[static_cast<size_t>(section->currentLine)].empty()) {
+        if (const char* problem = FirstFieldProblem(text)) {
+            Report(ERRORLOG_RECORDED, problem);
+            writeRefused = true;
+            return false;
+        }
     }
     return AppendField(WithoutLineEnds(text));
 }
@@ -247,6 +273,19 @@ bool QRN_File::WriteFloat(float value) {
 }
 
 bool QRN_File::Save(const char* path) {
+    // What the format cannot carry is refused rather than written so that it reads back
+    // otherwise; the file is left as it was.
+    if (writeRefused) {
+        Report(ERRORLOG_RECORDED, "Not saved: a field was refused");
+        return false;
+    }
+    for (const std::string* value : {&Type, &Version, &Creator}) {
+        if (!HeaderValueReadsBack(*value)) {
+            Report(ERRORLOG_RECORDED,
+                   "Not saved: a header value cannot be empty or begin with a blank or '#'");
+            return false;
+        }
+    }
     std::string text;
     auto addLine = [&text](const std::string& line) {
         text += WithoutLineEnds(line);

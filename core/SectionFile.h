@@ -87,15 +87,17 @@ class QRN_File {
     // Writing.
     bool AddSection(const std::string& name);
     bool NextLine();
-    // The text is written as one or more fields: a ',' in it separates fields on reading, and
-    // first on a line, ';' makes the line a comment. Line ends in it become blanks. Text that
-    // would be read back as a section header (first on its line, '[' after blanks or after a
-    // leading '#') is refused with false.
+    // The text is written as one or more fields: a ',' in it separates fields on reading. Line
+    // ends in it become blanks. First on its line, text that would read back otherwise (a
+    // leading '#' or ';', or '[' after blanks or a '#') is refused with false, and the file
+    // then refuses to be saved.
     bool WriteString(const std::string& text);
     bool WriteInt(int value);
     bool WriteFloat(float value);
-    // Writes every section to path, or to Name when path is null. False when the file cannot
-    // be created or written.
+    // Writes every section to path, or to Name when path is null. False, and nothing written,
+    // after a refused field or with a Type, Version or Creator that would not read back
+    // (empty, or beginning with a blank or '#'); false when the file cannot be created or
+    // written.
     bool Save(const char* path = nullptr);
 
     // Reading. Open reads plain, gzip-compressed and VRML-embedded section files.
@@ -132,4 +134,5 @@ class QRN_File {
     std::array<std::unique_ptr<QRN_Section>, QRN_MAX_SECTIONS> sections;
     int mode = QRN_WRITE;
     bool sectionOverflowReported = false;
+    bool writeRefused = false; // a field was refused since SetHeader or Reset
 };

@@ -126,9 +126,10 @@ bool QRN_File::Open(const std::string& path) {
         // Without a temporary file the data is read on, undecompressed, from its third byte.
         if (!copy.empty()) {
             std::fclose(file);
-            if (!GzipHelper::GunzipFile(path, copy)) {
+            std::string why;
+            if (!GzipHelper::GunzipFile(path, copy, &why)) {
                 std::remove(copy.c_str());
-                ShowWarningMessage(2, "QRN_File::Could not open:", path);
+                ShowWarningMessage(3, "QRN_File::Could not open:", path, why);
                 return false;
             }
             temporaryFile = true;

@@ -43,7 +43,7 @@ EngineObject* ImportMesh(const std::string& path, bool weld, bool recentre) {
 } // namespace
 
 Import3dsStep ReadImport3dsMeshes(Import3dsFile& file, SceneImporter& importer) {
-    if (!importer.ReadNodes(file.Database())) {
+    if (!importer.ReadNodes(file.Database(), file.MeshNamesInFileOrder())) {
         return IMPORT3DS_READ_NODES;
     }
     MaterialNameMap materials;
@@ -70,8 +70,13 @@ EngineObject* Import3dsOpenedObject(Import3dsFile& file, const std::string& path
             importer.WeldMesh(node.index);
         }
     }
-    EngineObject* object = importer.BuildEngineObject();
-    if (object && recentre) {
+    EngineObjectResult result = ENGINE_OBJECT_OK;
+    EngineObject* object = importer.BuildEngineObject(&result);
+    if (!object) {
+        ShowWarningMessage(2, path, EngineObjectResultText(result));
+        return nullptr;
+    }
+    if (recentre) {
         EngineObject::RenumberVertices(object);
     }
     return object;

@@ -8,6 +8,7 @@
 
 #include <lib3ds/io.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,9 @@
 namespace {
 
 constexpr uint16_t CHUNK_MAIN = 0x4D4D;
+constexpr uint16_t CHUNK_MESH_DATA = 0x3D3D;
+constexpr uint16_t CHUNK_NAMED_OBJECT = 0x4000;
+constexpr uint16_t CHUNK_TRIANGLES = 0x4100;
 constexpr uint16_t CHUNK_KEYFRAMER = 0xB000;
 constexpr uint16_t CHUNK_SEGMENT = 0xB008;
 constexpr uint32_t CHUNK_HEADER_SIZE = 6;
@@ -137,6 +141,32 @@ size_t FindChunk(const std::vector<uint8_t>& bytes, size_t begin, size_t end, ui
     return NO_CHUNK;
 }
 
+// Calls visit (offset, end) for every chunk of that id among the chunks in [begin, end), as
+// far as the chunks make sense.
+template <typename Visit>
+void ForEachChunk(const std::vector<uint8_t>& bytes, size_t begin, size_t end, uint16_t id,
+                  Visit visit) {
+    for (size_t at = FindChunk(bytes, begin, end, id); at != NO_CHUNK;
+         at = FindChunk(bytes, at + ReadU32(&bytes[at + 2]), end, id)) {
+        visit(at, at + ReadU32(&bytes[at + 2]));
+    }
+}
+
+// A file longer than its outermost chunk says is read to the chunk's end; one whose outermost
+// chunk claims bytes past the end of the file (other writers round it up) is read to the end
+// of the file. Inner chunks are not changed: one that runs past the end still fails.
+void ClampOutermostChunk(std::vector<uint8_t>& bytes) {
+    if (bytes.size() < CHUNK_HEADER_SIZE || bytes.size() > UINT32_MAX) {
+        return;
+    }
+    if (ReadU32(&bytes[2]) > bytes.size()) {
+        const uint32_t size = static_cast<uint32_t>(bytes.size());
+        for (int k = 0; k < 4; ++k) {
+            bytes[2 + k] = uint8_t(size >> (8 * k));
+        }
+    }
+}
+
 } // namespace
 
 Import3dsFile::~Import3dsFile() {
@@ -162,6 +192,7 @@ Import3dsStep Import3dsFile::OpenBytes(const uint8_t* data, size_t size) {
 }
 
 Import3dsStep Import3dsFile::Parse() {
+    ClampOutermostChunk(bytes);
     database = lib3ds_file_new();
     if (!database) {
         return IMPORT3DS_INIT_DATABASE;
@@ -194,4 +225,37 @@ bool Import3dsFile::HasSegment() const {
     }
     const size_t keyframerEnd = keyframer + ReadU32(&bytes[keyframer + 2]);
     return FindChunk(bytes, keyframer + CHUNK_HEADER_SIZE, keyframerEnd, CHUNK_SEGMENT) != NO_CHUNK;
+}
+
+std::vector<std::string> Import3dsFile::MeshNamesInFileOrder() const {
+    std::vector<std::string> names;
+    if (bytes.size() < CHUNK_HEADER_SIZE) {
+        return names;
+    }
+    const uint16_t outer = uint16_t(bytes[0] | bytes[1] << 8);
+    const size_t outerEnd = std::min<size_t>(ReadU32(&bytes[2]), bytes.size());
+    auto meshData = [this, &names](size_t at, size_t end) {
+        ForEachChunk(bytes, at + CHUNK_HEADER_SIZE, end, CHUNK_NAMED_OBJECT,
+                     [this, &names](size_t object, size_t objectEnd) {
+                         const size_t nameAt = object + CHUNK_HEADER_SIZE;
+                         const void* nul = nameAt < objectEnd
+                                               ? std::memchr(&bytes[nameAt], 0, objectEnd - nameAt)
+                                               : nullptr;
+                         if (!nul) {
+                             return;
+                         }
+                         const size_t nameEnd = static_cast<const uint8_t*>(nul) - bytes.data();
+                         if (FindChunk(bytes, nameEnd + 1, objectEnd, CHUNK_TRIANGLES) !=
+                             NO_CHUNK) {
+                             names.emplace_back(reinterpret_cast<const char*>(&bytes[nameAt]),
+                                                nameEnd - nameAt);
+                         }
+                     });
+    };
+    if (outer == CHUNK_MESH_DATA) {
+        meshData(0, outerEnd);
+    } else {
+        ForEachChunk(bytes, CHUNK_HEADER_SIZE, outerEnd, CHUNK_MESH_DATA, meshData);
+    }
+    return names;
 }

@@ -41,6 +41,9 @@ class Import3dsFile {
     // True when the keyframer data carries an active-segment chunk: lib3ds fills in a
     // segment either way, so only the file says whether one was set.
     bool HasSegment() const;
+    // The names of the file's meshes in the order the file stores them (lib3ds keeps its
+    // mesh list sorted by name).
+    std::vector<std::string> MeshNamesInFileOrder() const;
 
   private:
     Import3dsStep Parse();

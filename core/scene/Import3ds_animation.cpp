@@ -125,6 +125,10 @@ GestureSequence* Import3dsOpenedAnimation(Import3dsFile& file, const std::string
     }
     const float scale = target->scaleFactor;
     for (const ImportNode& node : importer.nodes) {
+        // A node made for a mesh the keyframer does not name has no tracks.
+        if (!node.keyframerNode) {
+            continue;
+        }
         const Lib3dsObjectData& data = node.keyframerNode->data.object;
         const EngineNode* targetNode = FindTargetNode(target, node.engineName);
         if (!targetNode || !IsAnimated(data)) {

@@ -96,6 +96,42 @@ void* ReadImage(Reader& reader, bool compressed, uint32_t& base, uint32_t& image
     return image;
 }
 
+// The walks of the mesh (re-centring, bounds, posing) follow first-child and next-sibling links
+// from the first node and trust them to form a tree: every node is reached exactly once, the
+// top-level nodes are the first node's siblings, and each child names the node whose child
+// list holds it as its parent. Links that pass the block check can still join two lists into
+// one node, which makes each walk visit it twice as often as the one before.
+bool NodesFormATree(const EngineObject* object) {
+    const uint32_t count = object->nodeCount;
+    if (count == 0) {
+        return true;
+    }
+    const EngineNode* nodes = object->Nodes();
+    std::vector<bool> reached(count, false);
+    std::vector<const EngineNode*> lists{&nodes[0]}; // first nodes of lists still to walk
+    uint32_t visited = 0;
+    while (!lists.empty()) {
+        const EngineNode* node = lists.back();
+        lists.pop_back();
+        const EngineNode* parent = node->Parent();
+        for (; node; node = node->NextSibling()) {
+            const size_t i = size_t(node - nodes);
+            if (reached[i] || node->Parent() != parent) {
+                return false;
+            }
+            reached[i] = true;
+            ++visited;
+            if (const EngineNode* child = node->FirstChild()) {
+                if (child->Parent() != node) {
+                    return false;
+                }
+                lists.push_back(child);
+            }
+        }
+    }
+    return visited == count && nodes[0].Parent() == nullptr;
+}
+
 // Stored links hold the address the target had when the block lay at base; ours hold the
 // distance from the link to the target. False when a link points outside the image.
 bool RelocateLink(uint8_t* image, uint32_t imageSize, size_t at, uint32_t base) {
@@ -131,7 +167,8 @@ bool Relocate(uint8_t* image, uint32_t imageSize, uint32_t base) {
             }
         }
     }
-    return CheckEngineObjectBlock(image, imageSize);
+    return CheckEngineObjectBlock(image, imageSize) &&
+           NodesFormATree(reinterpret_cast<const EngineObject*>(image));
 }
 
 struct StoredMaterial {

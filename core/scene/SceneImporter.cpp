@@ -3,6 +3,7 @@
 
 #include "core/MessageBoxes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -47,8 +48,9 @@ float SceneImporter::RoundToSixteenth(float value) {
     return shifted - SIXTEENTH_SHIFTER;
 }
 
-bool SceneImporter::ReadNodes(Lib3dsFile* database) {
+bool SceneImporter::ReadNodes(Lib3dsFile* database, const std::vector<std::string>& meshOrder) {
     nodes.clear();
+    bool namesMesh = false;
     std::unordered_map<const Lib3dsNode*, int> recordOf;
     int visits = 0;
     for (Lib3dsNode* n = database->nodes; n; n = NextPreOrder(n)) {
@@ -86,6 +88,7 @@ bool SceneImporter::ReadNodes(Lib3dsFile* database) {
         record.pivot = record.position;
         if (record.name != "$$$DUMMY") {
             Lib3dsMesh* mesh = lib3ds_file_mesh_by_name(database, n->name);
+            namesMesh = namesMesh || mesh;
             if (mesh && !IsDummyMeshName(mesh->name)) {
                 record.mesh = mesh;
                 record.vertexCount = mesh->points;
@@ -95,7 +98,43 @@ bool SceneImporter::ReadNodes(Lib3dsFile* database) {
         recordOf[n] = record.index;
         nodes.push_back(record);
     }
+    if (!namesMesh && database->meshes) {
+        return NodesFromMeshes(database, meshOrder);
+    }
     LinkParents();
+    return true;
+}
+
+bool SceneImporter::NodesFromMeshes(Lib3dsFile* database,
+                                    const std::vector<std::string>& meshOrder) {
+    nodes.clear();
+    std::vector<Lib3dsMesh*> ordered;
+    auto add = [&ordered](Lib3dsMesh* mesh) {
+        if (mesh && std::find(ordered.begin(), ordered.end(), mesh) == ordered.end()) {
+            ordered.push_back(mesh);
+        }
+    };
+    for (const std::string& name : meshOrder) {
+        add(lib3ds_file_mesh_by_name(database, name.c_str()));
+    }
+    for (Lib3dsMesh* mesh = database->meshes; mesh; mesh = mesh->next) {
+        add(mesh);
+    }
+    if (ordered.size() > ENGINE_MAX_NODES) {
+        return false;
+    }
+    // Mesh points are absolute: each node keeps its pivot at the origin.
+    for (Lib3dsMesh* mesh : ordered) {
+        ImportNode record;
+        record.index = static_cast<int>(nodes.size());
+        record.name = record.engineName = mesh->name;
+        if (!IsDummyMeshName(mesh->name)) {
+            record.mesh = mesh;
+            record.vertexCount = mesh->points;
+            record.faceCount = mesh->faces;
+        }
+        nodes.push_back(record);
+    }
     return true;
 }
 

@@ -56,9 +56,11 @@ class SceneImporter {
     // To the nearest 1/16: adding and removing 786432 in 32-bit floats drops the lower bits.
     static float RoundToSixteenth(float value);
 
-    // The nodes of file's keyframer, parents before children. False when there are more than
-    // an object can hold.
-    bool ReadNodes(Lib3dsFile* database);
+    // The nodes of file's keyframer, parents before children. A file whose keyframer is
+    // missing or names none of its meshes (as many other tools write them) gets one top-level
+    // node per mesh, in meshOrder (the file's order) and then any mesh it leaves out. False
+    // when there are more than an object can hold.
+    bool ReadNodes(Lib3dsFile* database, const std::vector<std::string>& meshOrder = {});
     // Faces and vertices of every node with a mesh; false for a mesh that names a point it
     // does not have.
     bool ConvertMeshes(Lib3dsFile* database, MaterialNameMap& materials);
@@ -75,7 +77,7 @@ class SceneImporter {
 
     // The block of the records, with absolute pivots and vertices; null when the counts pass
     // what a block can hold or memory is short.
-    EngineObject* BuildEngineObject() const;
+    EngineObject* BuildEngineObject(EngineObjectResult* result = nullptr) const;
 
     std::vector<ImportNode> nodes;
     std::vector<ImportVertex> vertices;
@@ -83,6 +85,7 @@ class SceneImporter {
     std::vector<uint32_t> materialList; // at most SCENE_IMPORT_MAX_MATERIALS ids
 
   private:
+    bool NodesFromMeshes(Lib3dsFile* database, const std::vector<std::string>& meshOrder);
     void LinkParents();
     bool ConvertMesh(ImportNode& node, Lib3dsFile* database, MaterialNameMap& materials);
     // Merges vertex merged into kept: faces that used it use kept from now on.

@@ -16,7 +16,7 @@ void CopyVector(float* target, const Vector3& v) {
 
 } // namespace
 
-EngineObject* SceneImporter::BuildEngineObject() const {
+EngineObject* SceneImporter::BuildEngineObject(EngineObjectResult* result) const {
     // Each node's vertices lie together, in object order; a vertex's place is its new index.
     std::vector<std::vector<uint32_t>> owned(nodes.size());
     for (uint32_t i = 0; i < vertices.size(); ++i) {
@@ -41,7 +41,7 @@ EngineObject* SceneImporter::BuildEngineObject() const {
 
     EngineObject* object = CreateEngineObject(static_cast<uint32_t>(nodes.size()), vertexCount,
                                               static_cast<uint32_t>(materialList.size()),
-                                              static_cast<uint32_t>(faces.size()));
+                                              static_cast<uint32_t>(faces.size()), result);
     if (!object) {
         return nullptr;
     }

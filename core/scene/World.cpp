@@ -68,6 +68,9 @@ void World::DeleteEverything() {
     cursorIndex = -1;
     surround = nullptr;
     meshCount = 0;
+    for (std::string& path : meshPaths) {
+        path.clear();
+    }
     for (EngineObject*& mesh : meshes) {
         if (mesh) {
             EngineObject* freed = mesh;

@@ -101,6 +101,8 @@ class World {
     int FindObjectSlot(const BodyInstance* object) const;
     bool MeshInUse(const EngineObject* mesh) const;
     void ReleaseMesh(EngineObject* mesh);
+    // The slot of the mesh imported from path (compared without regard to case), or -1.
+    int FindImportedMesh(const std::string& path) const;
     // Appends without the full-list check; the caller made it.
     void AppendToDisplayList(BodyInstance* object);
     void DeleteEverything();
@@ -109,6 +111,9 @@ class World {
     std::array<Camera, WORLD_MAX_CAMERAS> cameras;
     int32_t meshCount = 0;
     std::array<EngineObject*, WORLD_MAX_MESHES> meshes{};
+    // The whole path each imported mesh was read from (the name in the mesh is cut to 15
+    // characters); empty for meshes added with an object made elsewhere.
+    std::array<std::string, WORLD_MAX_MESHES> meshPaths;
     int32_t objectCount = 0;
     std::array<BodyInstance*, WORLD_MAX_OBJECTS + 1> objects{}; // the last one stays null
     std::unique_ptr<WorldGestureBank> gestureBank;

@@ -2,10 +2,29 @@
 #include "core/scene/World.h"
 
 #include "core/MessageBoxes.h"
+#include "core/engine/VertexProjection.h"
 #include "core/PathHelpers.h"
 #include "core/scene/BodyInstance.h"
 #include "core/scene/EngineObject.h"
 #include "core/scene/WorldGestureBank.h"
+
+#include <cstdio>
+#include <strings.h>
+
+namespace {
+
+// The 3D view skips a body with more vertices than it can project; the user hears it once,
+// when its mesh comes into the world.
+void WarnWhenTooLargeToDraw(const EngineObject* mesh, const std::string& name) {
+    if (mesh && mesh->vertexCount > static_cast<uint32_t>(PROJECTED_VERTEX_CAPACITY)) {
+        char text[128];
+        std::snprintf(text, sizeof text, "%u vertices: too many to draw (at most %d)",
+                      static_cast<unsigned>(mesh->vertexCount), PROJECTED_VERTEX_CAPACITY);
+        ShowWarningMessage(2, name, text);
+    }
+}
+
+} // namespace
 
 int World::FindMeshSlot(const EngineObject* mesh) const {
     for (int i = 0; i < WORLD_MAX_MESHES; ++i) {
@@ -39,13 +58,24 @@ bool World::MeshInUse(const EngineObject* mesh) const {
 }
 
 void World::ReleaseMesh(EngineObject* mesh) {
-    for (EngineObject*& slot : meshes) {
-        if (slot == mesh) {
-            slot = nullptr;
+    for (int i = 0; i < WORLD_MAX_MESHES; ++i) {
+        if (meshes[i] == mesh) {
+            meshes[i] = nullptr;
+            meshPaths[i].clear();
             --meshCount;
         }
     }
     FreeEngineObject(mesh);
+}
+
+int World::FindImportedMesh(const std::string& path) const {
+    for (int i = 0; i < WORLD_MAX_MESHES; ++i) {
+        if (meshes[i] && !meshPaths[i].empty() &&
+            ::strcasecmp(meshPaths[i].c_str(), path.c_str()) == 0) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 int World::ImportObject(const char* fileName, float scale, bool weld) {
@@ -62,16 +92,13 @@ int World::ImportObject(const char* fileName, float scale, bool weld) {
     if (services.setTextureFolder) {
         services.setTextureFolder(dataFolder);
     }
-    // Cut to the size of a name, so that a long title still finds the mesh it named.
+    // Names hold 15 characters; meshes are shared by the whole path, so that two long titles
+    // that begin alike stay two meshes.
     char title[ENGINE_NAME_SIZE];
     CopyEngineName(title, GetPathTitle(fileName).c_str());
+    const std::string path = dataFolder + fileName;
 
-    int meshSlot = -1;
-    for (int i = 0; i < WORLD_MAX_MESHES && meshSlot < 0; ++i) {
-        if (meshes[i] && EngineNamesEqual(meshes[i]->name, title)) {
-            meshSlot = i;
-        }
-    }
+    int meshSlot = FindImportedMesh(path);
     if (meshSlot < 0) {
         meshSlot = FindFreeMeshSlot();
     }
@@ -89,16 +116,18 @@ int World::ImportObject(const char* fileName, float scale, bool weld) {
 
     EngineObject* mesh = meshes[meshSlot];
     if (!mesh) {
-        mesh = services.importMesh ? services.importMesh(dataFolder + fileName, weld) : nullptr;
+        mesh = services.importMesh ? services.importMesh(path, weld) : nullptr;
         if (!mesh) {
             ShowWarningMessage(2, "Import3DS ERROR", fileName);
             ++missCount;
             return -1;
         }
+        WarnWhenTooLargeToDraw(mesh, fileName);
         // A scale that is not positive is refused: the mesh keeps its imported size.
         mesh->SetScale(scale);
         CopyEngineName(mesh->name, title);
         meshes[meshSlot] = mesh;
+        meshPaths[meshSlot] = path;
         ++meshCount;
     }
 
@@ -147,7 +176,9 @@ int World::AddInstance(BodyInstance* object) {
         return -1;
     }
     if (meshSlot >= 0 && !meshes[meshSlot]) {
+        WarnWhenTooLargeToDraw(object->mesh, object->name);
         meshes[meshSlot] = object->mesh;
+        meshPaths[meshSlot].clear();
         ++meshCount;
     }
     if (!objects[objectSlot]) {

@@ -10,6 +10,7 @@ constexpr size_t PCX_HEADER_BYTES = 128;
 constexpr uint8_t PCX_SIGNATURE = 0x0A;
 constexpr uint8_t PCX_PALETTE_MARKER = 0x0C;
 constexpr size_t PCX_PALETTE_TAIL = 1 + PXM_PALETTE_RGB_BYTES; // marker and 256 triples
+constexpr uint64_t PCX_MOST_BYTES_PER_DATA_BYTE = 32; // a run of 63 takes two bytes
 
 // Expands the run-length data into out.size() bytes; runs may cross line and plane ends.
 int Expand(const uint8_t* data, size_t size, std::vector<uint8_t>& out, PxmDiagnosis& diag) {
@@ -77,8 +78,14 @@ int PxmDecodePcx(const uint8_t* data, size_t size, PxmPixels& out, PxmDiagnosis&
         }
         dataEnd = size - PCX_PALETTE_TAIL;
     }
-    std::vector<uint8_t> lines;
+    // The file must hold the pixels before they are allocated: two bytes of run-length data
+    // give at most 63 bytes of lines.
     const size_t strideBytes = size_t(lineBytes) * size_t(planes);
+    const uint64_t lineTotal = uint64_t(strideBytes) * uint64_t(height);
+    if (uint64_t(dataEnd - PCX_HEADER_BYTES) * PCX_MOST_BYTES_PER_DATA_BYTE < lineTotal) {
+        return PxmFail(diag, PXM_ERR_TRUNCATED, "the PCX pixel data are incomplete");
+    }
+    std::vector<uint8_t> lines;
     try {
         lines.resize(strideBytes * size_t(height));
     } catch (const std::bad_alloc&) {

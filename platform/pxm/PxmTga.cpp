@@ -14,6 +14,8 @@ constexpr uint8_t TGA_TYPE_TRUE_COLOUR_RLE = 10;
 constexpr uint8_t TGA_DESCRIPTOR_RIGHT_TO_LEFT = 0x10;
 constexpr uint8_t TGA_DESCRIPTOR_TOP_DOWN = 0x20;
 constexpr uint8_t TGA_DESCRIPTOR_WRITTEN = 0x28; // 8 alpha bits, top row first
+constexpr size_t TGA_RLE_MAX_RUN = 128; // pixels of one run-length packet
+constexpr int TGA_MAX_SIDE = 0xFFFF; // the header holds each side in 16 bits
 
 int FormatForDepth(int type, int depth) {
     if (type == TGA_TYPE_COLOUR_MAPPED) {
@@ -130,6 +132,17 @@ int PxmDecodeTga(const uint8_t* data, size_t size, PxmPixels& out, PxmDiagnosis&
         return PxmFail(diag, PXM_ERR_TRUNCATED, "the TGA colour map is incomplete");
     }
 
+    // The file must hold the pixels before they are allocated: a header alone can name a
+    // picture of hundreds of megabytes. A run-length packet gives at most 128 pixels.
+    const size_t fileBytes = size_t((depth + 7) / 8);
+    const size_t count = size_t(width) * size_t(height);
+    const size_t leastData = type == TGA_TYPE_TRUE_COLOUR_RLE
+                                 ? (count + TGA_RLE_MAX_RUN - 1) / TGA_RLE_MAX_RUN * (1 + fileBytes)
+                                 : count * fileBytes;
+    if (size - pixelsAt < leastData) {
+        return PxmFail(diag, PXM_ERR_TRUNCATED, "the TGA pixel data are incomplete");
+    }
+
     PxmPixels made;
     result = PxmAllocate(made, width, height, format, diag);
     if (result != PXM_OK) {
@@ -143,8 +156,6 @@ int PxmDecodeTga(const uint8_t* data, size_t size, PxmPixels& out, PxmDiagnosis&
     }
 
     // The pixels as the file stores them, in file order.
-    const size_t fileBytes = size_t((depth + 7) / 8);
-    const size_t count = size_t(width) * size_t(height);
     std::vector<uint8_t> stored;
     const uint8_t* source = data + pixelsAt;
     if (type == TGA_TYPE_TRUE_COLOUR_RLE) {
@@ -158,8 +169,6 @@ int PxmDecodeTga(const uint8_t* data, size_t size, PxmPixels& out, PxmDiagnosis&
             return result;
         }
         source = stored.data();
-    } else if (size - pixelsAt < count * fileBytes) {
-        return PxmFail(diag, PXM_ERR_TRUNCATED, "the TGA pixel data are incomplete");
     }
 
     const bool topDown = (descriptor & TGA_DESCRIPTOR_TOP_DOWN) != 0;
@@ -203,7 +212,11 @@ int PxmEncodeTga(const PxmPixels& image, std::vector<uint8_t>& file, PxmDiagnosi
     }
     const std::vector<uint8_t> rgba = PxmToRGBA(image);
     const size_t count = size_t(image.width) * size_t(image.height);
-    if (rgba.empty() || image.width > 0xFFFF || image.height > 0xFFFF) {
+    if (image.width > TGA_MAX_SIDE || image.height > TGA_MAX_SIDE) {
+        return PxmFail(diag, PXM_ERR_ARGUMENT, "a TGA side is at most %d pixels, not %d x %d",
+                       TGA_MAX_SIDE, image.width, image.height);
+    }
+    if (rgba.empty()) {
         return PxmFail(diag, PXM_ERR_MEMORY, "out of memory writing TGA");
     }
     try {

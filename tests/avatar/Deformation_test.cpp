@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -292,6 +293,68 @@ TEST_F(DeformationTest, UnreadableFileIsRefused) {
     MeshPtr mesh = Body();
     EXPECT_FALSE(preset.ReadDfm(folder.File("none.dfm"), mesh.get()));
     EXPECT_EQ(preset.name, "unnamed");
+}
+
+// Values a preset cannot deform with: each would turn the member vertices into values that
+// are not numbers. The preset is refused and says why.
+TEST_F(DeformationTest, PresetsThatWouldGiveValuesThatAreNotNumbersAreRefused) {
+    const std::string frame = std::string(kIdentityFrame) + "   Length,0,100\n";
+    const struct {
+        const char* what;
+        std::string settings;
+        std::string left;
+    } cases[] = {
+        {"a spline with two points at the same x", frame,
+         "   Tulka,ON,0,1\n   Spline\n   scale,1\n0,0\n0.5,1\n0.5,2\n1,0\n"},
+        {"a Length beyond a float", std::string(kIdentityFrame) + "   Length,0,1e39\n",
+         kConstantOne},
+        {"a Length below a float", std::string(kIdentityFrame) + "   Length,-1e39,10\n",
+         kConstantOne},
+        {"a position beyond a float", "   ref ,trunk,OFF\n   pos ,0,1e39,0\n   Length,0,100\n",
+         kConstantOne},
+        {"a scale beyond a float", frame, "   Tulka,ON,0,1\n   Linear\n   scale,1e39\n0,1\n1,1\n"},
+        {"a gain beyond a float", frame, "   Tulka,ON,0,-1e39\n   Linear\n   scale,1\n0,1\n1,1\n"},
+        {"samples that overflow", frame,
+         "   Tulka,ON,0,1\n   Linear\n   scale,10\n0,3e38\n1,3e38\n"},
+    };
+    for (const auto& c : cases) {
+        MeshPtr mesh = Body();
+        const std::string path = deform_files::WritePreset(
+            folder, "bad.dfm",
+            {{"Settings", c.settings}, {"Members", "trunk"}, {"LeftCurve", c.left}});
+        Deformation bad;
+        EXPECT_FALSE(bad.ReadDfm(path, mesh.get())) << c.what;
+        EXPECT_FALSE(bad.readError.empty()) << c.what;
+        EXPECT_EQ(bad.enabled, 0) << c.what;
+        bad.Apply(mesh.get());
+        ExpectVertex(mesh->Vertices()[0], 2, 0, 5);
+    }
+    // The same spline with its points apart is a sound preset.
+    MeshPtr mesh = Body();
+    Read({{"Settings", frame},
+          {"Members", "trunk"},
+          {"LeftCurve", "   Tulka,ON,0,1\n   Spline\n   scale,1\n0,0\n0.5,1\n0.6,2\n1,0\n"}},
+         mesh.get());
+    EXPECT_TRUE(preset.readError.empty());
+}
+
+// Weights also come from gestures, unbounded: a gain that overflows leaves the vertices as
+// they were instead of giving them values that are not numbers.
+TEST_F(DeformationTest, AGainThatOverflowsLeavesTheVerticesWhereTheyWere) {
+    MeshPtr mesh = Body();
+    Deformation& d = Read({{"Settings", std::string(kIdentityFrame) + "   Length,0,100\n"},
+                           {"Members", "trunk"},
+                           {"LeftCurve", "   Tulka,ON,0,10\n   Linear\n   scale,1\n0,1\n1,1\n"}},
+                          mesh.get());
+    d.SetWeight(1e38f);
+    d.BuildCurveTables();
+    d.Apply(mesh.get());
+    const EngineVertex* v = mesh->Vertices();
+    ExpectVertex(v[0], 2, 0, 5);
+    ExpectVertex(v[1], -2, 0, 5);
+    for (uint32_t i = 0; i < mesh->vertexCount; ++i) {
+        EXPECT_TRUE(std::isfinite(v[i].x) && std::isfinite(v[i].y) && std::isfinite(v[i].z)) << i;
+    }
 }
 
 } // namespace

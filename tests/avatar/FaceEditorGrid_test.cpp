@@ -81,6 +81,16 @@ TEST_F(GridTest, FaultyFilesAreRefusedAndTheGridKept) {
         {"count beyond any section",
          ZoneGrid("").replace(ZoneGrid("").find("nbVertices,4"), 12, "nbVertices,999999999")},
         {"position not a number", ZoneGrid("").replace(ZoneGrid("").find("200,200"), 7, "nan,200")},
+        // Index fields that are no numbers would read as 0, the first vertex or edge.
+        {"edge vertex not a number",
+         ZoneGrid("").replace(ZoneGrid("").find("1,2,0"), 5, "abc,2,0")},
+        {"edge vertex missing", ZoneGrid("").replace(ZoneGrid("").find("1,2,0"), 5, ",2,0")},
+        {"face edge not a number",
+         ZoneGrid("").replace(ZoneGrid("").find("0,1,2,1"), 7, "0,1x,2,1")},
+        {"count not a number",
+         ZoneGrid("").replace(ZoneGrid("").find("nbFaces,1"), 9, "nbFaces,one")},
+        {"zone number not a number", ZoneGrid("[Zones]\nZone,abc,1,1\n0\n")},
+        {"zone edge not a number", ZoneGrid("[Zones]\nZone,2,2,1\n0,abc\n")},
     };
     ASSERT_TRUE(grid.Read(WriteText(folder, "good.grd", IdentityGrid())));
     for (const auto& c : cases) {
@@ -90,6 +100,16 @@ TEST_F(GridTest, FaultyFilesAreRefusedAndTheGridKept) {
         EXPECT_EQ(grid.zoneFaces[0].Count(), 2u) << c.what;
     }
     EXPECT_FALSE(grid.Read(EditorPath(folder.File("missing.grd"))));
+}
+
+// Blanks around an index and a trailing comma on the zone line are what writers leave.
+TEST_F(GridTest, IndicesWithBlanksAndTrailingCommasAreRead) {
+    std::string text = ZoneGrid("[Zones]\nZone, 3 ,3,0\n0, 1 ,2,\n");
+    text.replace(text.find("1,2,0"), 5, " 1 ,+2,0");
+    ASSERT_TRUE(grid.Read(WriteText(folder, "g.grd", text)));
+    EXPECT_EQ(grid.edges[1].a, &grid.vertices[1]);
+    EXPECT_EQ(grid.edges[1].b, &grid.vertices[2]);
+    EXPECT_EQ(grid.zoneFaces[3].Count(), 1u);
 }
 
 TEST_F(GridTest, WrittenGridReadsBackTheSame) {

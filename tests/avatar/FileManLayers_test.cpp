@@ -5,6 +5,7 @@
 
 #include "avatar/TextureEngine.h"
 #include "avatar/TexturePatch.h"
+#include "avatar/TulkaManager.h"
 
 using layer_fixture::LayerTest;
 
@@ -214,4 +215,44 @@ TEST_F(LayerTest, DestructionRemovesTheFaceLayerFromTheTemporaryFolder) {
     EXPECT_FALSE(OsFileExists(Sys("VisEd.SAP")));
     EXPECT_FALSE(OsFileExists(Sys("VisEd.tga")));
     EXPECT_TRUE(OsFileExists(Sys("keep.tga")));
+}
+
+namespace {
+
+int UsedPresetSlots(TulkaManager& presets) {
+    int used = 0;
+    for (TulkaSlot* slot = presets.FirstSlot(); slot; slot = presets.NextSlot(slot)) {
+        ++used;
+    }
+    return used;
+}
+
+} // namespace
+
+// The layer frees the preset slots it took when it goes; blocks beyond its 128 slots would
+// stay applied after it, so they are refused when it is read.
+TEST_F(LayerTest, PresetBlocksBeyondTheLayersSlotsAreRefusedAndUnloadingFreesEverySlot) {
+    ASSERT_TRUE(ReadSettings(LEVELS));
+    TulkaManager& presets = *files->presetManager;
+    Write("flat.dfm", "[TYPE]\nDEFORMATION\n[Settings]\n   pos ,0,0,0\n   rot ,0,0,0\n");
+    std::string blocks = "[DEFORMATIONS]\n";
+    for (int i = 0; i < SAP_PRESETS + 2; ++i) {
+        blocks += "TULKA," + std::to_string(i) + ",,block" + std::to_string(i) + ",1,0\n";
+        blocks += "flat.dfm\nEndTULKA\n";
+    }
+    boxes.clear();
+    const std::string many = Layer("many.sap", "20", "Many", blocks);
+    ASSERT_TRUE(files->LoadLayer(many, false));
+    EXPECT_EQ(boxes,
+              std::vector<std::string>{
+                  many + "\n2 preset blocks beyond the layer's 128 preset slots not loaded\n"});
+    EXPECT_EQ(UsedPresetSlots(presets), SAP_PRESETS);
+    EXPECT_EQ(presets.FindSlot("Many", "block128"), -1);
+    const SapDocument* layer = files->layers;
+    for (int i = 0; i < SAP_PRESETS; ++i) {
+        EXPECT_EQ(layer->presetSlots[i], presets.FindSlot("Many", "block" + std::to_string(i)));
+    }
+
+    ASSERT_TRUE(files->LoadLayer(Layer("plain.sap", "20", "Plain"), false));
+    EXPECT_EQ(UsedPresetSlots(presets), 0);
 }

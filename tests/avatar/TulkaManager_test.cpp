@@ -161,6 +161,23 @@ TEST_F(TulkaManagerTest, DocumentSectionFillsSlotsAndPresets) {
     EXPECT_EQ(manager->needsApply, 1);
 }
 
+TEST_F(TulkaManagerTest, APresetThatCannotBeAppliedIsRefusedWithItsReason) {
+    deform_files::WritePreset(
+        folder, "flat.dfm",
+        {{"Settings", kWiden},
+         {"Members", "trunk"},
+         {"LeftCurve", "   Tulka,ON,0,1\n   Spline\n   scale,1\n0,0\n0.5,1\n0.5,1\n1,0\n"}});
+    manager->ReadSection(Document("TULKA,1,G,a,1,Menu,0,G\nflat.dfm\nwiden.dfm\n"), Folder(),
+                         mesh.get());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "CANNOT LOAD\n" + Folder() +
+                            "flat.dfm\ntwo points of a spline curve at the same x\n");
+    const TulkaSlot& slot = Slot("G", "a");
+    ASSERT_NE(slot.chain, nullptr);
+    EXPECT_EQ(slot.chain->name, "widen");
+    EXPECT_EQ(slot.chain->next, nullptr);
+}
+
 TEST_F(TulkaManagerTest, ReadingABlockAgainReplacesItsChain) {
     manager->ReadSection(Document("TULKA,1,G,a,1,Menu,0,G\nwiden.dfm\nwiden.dfm\n"), Folder(),
                          mesh.get());

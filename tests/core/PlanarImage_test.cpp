@@ -125,4 +125,19 @@ TEST_F(PlanarImageTga, FailsWhenTheFileCannotBeCreated) {
     EXPECT_FALSE(image.SaveTGA(SystemPath("missing\\folder\\shot.tga")));
 }
 
+// The header holds each side in 16 bits: a wider or taller image is refused, not cut.
+TEST_F(PlanarImageTga, ASideTheHeaderCannotHoldIsRefused) {
+    for (const auto& size : {std::make_pair(65536, 1), std::make_pair(1, 65536)}) {
+        PlanarImage image(size.first, size.second);
+        EXPECT_FALSE(image.SaveTGA(SystemPath("wide.tga"))) << size.first << " x " << size.second;
+        EXPECT_TRUE(testimg::ReadFile(HostPath("wide.tga")).empty());
+    }
+    PlanarImage widest(65535, 1);
+    ASSERT_TRUE(widest.SaveTGA(SystemPath("widest.tga")));
+    const testimg::Bytes written = testimg::ReadFile(HostPath("widest.tga"));
+    ASSERT_EQ(written.size(), 18u + 65535u * 4u);
+    EXPECT_EQ(written[12], 0xFF);
+    EXPECT_EQ(written[13], 0xFF);
+}
+
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <vector>
@@ -166,9 +168,30 @@ TEST_F(SectionFileOpenTest, FailedDecompressionWarnsAndLeavesNothing) {
     EXPECT_FALSE(file.Open(path));
     EXPECT_TRUE(tmp.Entries().empty());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "QRN_File::Could not open:\n" + path + "\n");
+    EXPECT_EQ(boxes[0],
+              "QRN_File::Could not open:\n" + path + "\nthe compressed data are damaged\n");
     EXPECT_EQ(DumpSectionFile(file), "unknown|unavailable|Anonymous\n");
     EXPECT_TRUE(LogTexts().empty());
+}
+
+// A small file that inflates without end is refused once it passes the bound; the copy goes.
+TEST_F(SectionFileOpenTest, AGzipBombIsRefusedAtTheSizeBound) {
+    const std::string path = folder.File("bomb.gz");
+    gzFile out = gzopen(path.c_str(), "wb9");
+    ASSERT_NE(out, nullptr);
+    ASSERT_GT(gzputs(out, "[TYPE]\nT\n[S]\n"), 0);
+    const std::string blanks(1 << 20, ' ');
+    for (long long written = 0; written <= GZIP_MAX_PLAIN_BYTES; written += blanks.size()) {
+        ASSERT_EQ(gzwrite(out, blanks.data(), unsigned(blanks.size())), int(blanks.size()));
+    }
+    ASSERT_EQ(gzclose(out), Z_OK);
+    ASSERT_LT(ReadBytes(path).size(), 200000u);
+    QRN_File file(&log);
+    EXPECT_FALSE(file.Open(path));
+    EXPECT_TRUE(tmp.Entries().empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0],
+              "QRN_File::Could not open:\n" + path + "\nthe data decompress to more than 64 MiB\n");
 }
 
 TEST_F(SectionFileOpenTest, MissingFileIsRecordedOnly) {

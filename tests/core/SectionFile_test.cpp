@@ -236,20 +236,21 @@ TEST_F(SectionFileTest, SavesTheExactLayout) {
     EXPECT_TRUE(file.WriteInt(-3));
     EXPECT_TRUE(file.WriteFloat(1.5f));
     ASSERT_TRUE(file.NextLine());
-    EXPECT_TRUE(file.WriteString("; a comment"));
+    EXPECT_TRUE(file.WriteString("k2"));
+    EXPECT_TRUE(file.WriteString("; not first"));
     ASSERT_TRUE(file.AddSection("Empty"));
     ASSERT_TRUE(file.AddSection("END"));
     ASSERT_TRUE(file.NextLine());
     EXPECT_TRUE(file.WriteString("x"));
     ASSERT_TRUE(file.Save());
     EXPECT_EQ(ReadBytes(path), "[TYPE]\r\nT\r\n[VERSION]\r\n1.0\r\n[CREATOR]\r\nme\r\n[S]\r\n"
-                               "Key,-3,1.500000\r\n; a comment\r\n[Empty]\r\n[END]\r\nx\r\n");
+                               "Key,-3,1.500000\r\nk2,; not first\r\n[Empty]\r\n[END]\r\nx\r\n");
     EXPECT_TRUE(LogTexts().empty());
 
     // A section named END is written but ends the file when read back.
     QRN_File back(&log);
     ASSERT_TRUE(back.Open(path));
-    EXPECT_EQ(DumpSectionFile(back), "T|1.0|me\n[S]\nKey,-3,1.500000\n; a comment\n[Empty]\n");
+    EXPECT_EQ(DumpSectionFile(back), "T|1.0|me\n[S]\nKey,-3,1.500000\nk2,; not first\n[Empty]\n");
 }
 
 TEST_F(SectionFileTest, SaveAndOpenKeepEveryLineInOrder) {
@@ -296,37 +297,48 @@ TEST_F(SectionFileTest, WrongModeAndMissingLineAreRecorded) {
     EXPECT_TRUE(boxes.empty());
 }
 
-// The format has no quoting: the writer keeps what it can carry and refuses a first field
-// that would be read back as a section header.
+// The format has no quoting: the writer keeps what it can carry, and refuses at write time
+// what would read back otherwise, so that no file is saved that says something else.
 TEST_F(SectionFileTest, WriterKeepsTheLineStructure) {
     struct Case {
         std::vector<std::string> fields;
-        const char* line; // as saved
+        const char* line; // as saved; null when a field is refused and nothing is saved
         std::size_t refused; // index of the refused field, or SIZE_MAX
     } cases[] = {
         {{"a,b", "c"}, "a,b,c", SIZE_MAX},
-        {{"; note", "x"}, "; note,x", SIZE_MAX},
-        {{"#tag"}, "#tag", SIZE_MAX},
+        {{"x", "; note"}, "x,; note", SIZE_MAX},
+        {{"x", "#tag"}, "x,#tag", SIZE_MAX},
         {{"key", "[x]", "#[y]"}, "key,[x],#[y]", SIZE_MAX},
         {{"two\nlines", "cr\rhere"}, "two lines,cr here", SIZE_MAX},
-        {{"[Injected]", "k"}, "k", 0},
-        {{"  [x"}, "", 0},
-        {{"#[x"}, "", 0},
-        {{"# \t[x"}, "", 0},
-        {{"", "[x", "y"}, "y", 1},
+        {{"  lead", "x"}, "  lead,x", SIZE_MAX},
+        {{"[Injected]", "k"}, nullptr, 0},
+        {{"  [x"}, nullptr, 0},
+        {{"#[x"}, nullptr, 0},
+        {{"# \t[x"}, nullptr, 0},
+        {{"", "[x", "y"}, nullptr, 1},
+        {{"#tag"}, nullptr, 0},
+        {{"#"}, nullptr, 0},
+        {{"; note", "x"}, nullptr, 0},
+        {{"", ";x"}, nullptr, 1},
     };
     for (const Case& c : cases) {
         QRN_File writer(&log);
         const std::string path = folder.File("w.txt");
+        ASSERT_TRUE(WriteBytes(path, "before"));
         writer.SetHeader(path, "T", "1", "me");
         writer.AddSection("S");
         writer.NextLine();
         for (std::size_t i = 0; i < c.fields.size(); i++) {
-            EXPECT_EQ(writer.WriteString(c.fields[i]), i != c.refused) << c.line << " " << i;
+            EXPECT_EQ(writer.WriteString(c.fields[i]), i != c.refused) << c.fields[0] << " " << i;
         }
         writer.AddSection("After");
         writer.NextLine();
         writer.WriteString("kept");
+        if (!c.line) {
+            EXPECT_FALSE(writer.Save()) << c.fields[0];
+            EXPECT_EQ(ReadBytes(path), "before") << c.fields[0];
+            continue;
+        }
         ASSERT_TRUE(writer.Save());
         EXPECT_EQ(ReadBytes(path), "[TYPE]\r\nT\r\n[VERSION]\r\n1\r\n[CREATOR]\r\nme\r\n[S]\r\n" +
                                        std::string(c.line) + "\r\n[After]\r\nkept\r\n");
@@ -335,6 +347,43 @@ TEST_F(SectionFileTest, WriterKeepsTheLineStructure) {
         ASSERT_EQ(back.SectionCount(), 2) << c.line;
         EXPECT_TRUE(back.SelectSection("After"));
     }
+    // A new header starts a new file: the refusal does not outlive it.
+    QRN_File writer(&log);
+    writer.SetHeader(folder.File("w.txt"), "T", "1", "me");
+    writer.AddSection("S");
+    writer.NextLine();
+    EXPECT_FALSE(writer.WriteString("#x"));
+    writer.SetHeader(folder.File("w.txt"), "T", "1", "me");
+    EXPECT_TRUE(writer.Save());
+}
+
+// The header values are lines of their own: an empty one would be skipped on reading (and
+// the next header line taken for it), and leading blanks or a '#' would be dropped.
+TEST_F(SectionFileTest, HeaderValuesThatWouldReadBackOtherwiseAreRefused) {
+    const struct {
+        const char* type;
+        const char* version;
+        const char* creator;
+    } cases[] = {{"", "1", "me"},   {"T", "", "me"},   {"T", "1", ""},
+                 {"#T", "1", "me"}, {" T", "1", "me"}, {"T", "\t1", "me"}};
+    const std::string path = folder.File("h.txt");
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteBytes(path, "before"));
+        QRN_File writer(&log);
+        writer.SetHeader(path, c.type, c.version, c.creator);
+        writer.AddSection("S");
+        EXPECT_FALSE(writer.Save()) << c.type << "|" << c.version << "|" << c.creator;
+        EXPECT_EQ(ReadBytes(path), "before");
+    }
+    EXPECT_NE(LogTexts().back().find("header"), std::string::npos) << LogTexts().back();
+    QRN_File writer(&log);
+    writer.SetHeader(path, "T ", "1.0 beta", "me, you");
+    ASSERT_TRUE(writer.Save());
+    QRN_File back(&log);
+    ASSERT_TRUE(back.Open(path));
+    EXPECT_EQ(back.Type, "T ");
+    EXPECT_EQ(back.Version, "1.0 beta");
+    EXPECT_EQ(back.Creator, "me, you");
 }
 
 } // namespace

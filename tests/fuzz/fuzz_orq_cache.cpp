@@ -1,5 +1,6 @@
 // Fuzzes the packed object cache reader: the bytes are a cache file. A mesh it accepts must
-// pass the block check and is then welded, re-centred and measured as the importer does.
+// pass the block check and is then re-centred and measured as the importer does, both as it
+// was loaded (the unwelded import and accessories) and welded.
 #include "core/MathTables.h"
 #include "core/scene/EngineObject.h"
 #include "core/scene/Material.h"
@@ -23,6 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (object) {
         if (!CheckEngineObjectBlock(object, object->totalSize)) {
             std::abort();
+        }
+        // The unwelded import walks the links exactly as the file gave them.
+        EngineObject* unwelded = CloneEngineObject(object);
+        if (unwelded) {
+            EngineObject::RenumberVertices(unwelded);
+            BoundingBox box;
+            EngineObject::GetBounds(box, unwelded);
+            FreeEngineObject(unwelded);
         }
         object = SceneImporter::TieSharedVertices(object);
         if (!CheckEngineObjectBlock(object, object->totalSize)) {

@@ -6,6 +6,9 @@
 #include "tests/core/scene/Import3dsFixture.h"
 #include "tests/core/scene/PackedObjectCacheFixture.h"
 
+#include <cstdio>
+#include <functional>
+
 namespace {
 
 constexpr size_t PLAIN_IMAGE_AT = 20; // header, base address and image size come first
@@ -155,6 +158,65 @@ TEST_F(PackedObjectCacheTest, StoredMaterialNumbersBecomeTheNewIds) {
     EXPECT_EQ(GlobalMaterials.textureFolder, SystemPath(""));
     for (uint32_t n = 0; n < object->nodeCount; ++n) {
         EXPECT_EQ(object->Nodes()[n].index, n);
+    }
+}
+
+// A mesh of count nodes, all top-level: each node the next sibling of the one before.
+ObjectPtr NodeChain(uint32_t count) {
+    ObjectPtr object(CreateEngineObject(count, 0, 0, 0));
+    EngineNode* nodes = object->Nodes();
+    for (uint32_t n = 0; n < count; ++n) {
+        std::snprintf(nodes[n].name, sizeof nodes[n].name, "n%u", n);
+        object->AttachNode(&nodes[n], nullptr);
+    }
+    return object;
+}
+
+// Links that pass the block check but do not form a tree: walking them from the first node
+// reaches some node twice or never, and every walk of the mesh would go wrong (with a chain
+// of nodes linked twice to the next one, re-centring visits node k 2^k times).
+TEST_F(PackedObjectCacheTest, LinksThatDoNotFormATreeAreRefused) {
+    constexpr uint32_t COUNT = 40;
+    const struct {
+        const char* what;
+        std::function<void(EngineNode*)> damage;
+    } cases[] = {
+        {"a sound chain", nullptr},
+        {"child and sibling both the next node",
+         [](EngineNode* nodes) {
+             for (uint32_t n = 0; n + 1 < COUNT; ++n) {
+                 nodes[n].firstChild.Set(&nodes[n + 1]);
+             }
+         }},
+        {"a child that names another parent",
+         [](EngineNode* nodes) {
+             nodes[5].nextSibling.Set(&nodes[7]);
+             nodes[5].firstChild.Set(&nodes[6]);
+             nodes[6].nextSibling.Set(nullptr);
+             nodes[6].parent.Set(&nodes[4]);
+         }},
+        {"a node no link reaches", [](EngineNode* nodes) { nodes[8].nextSibling.Set(&nodes[10]); }},
+        {"a sibling that names a parent",
+         [](EngineNode* nodes) { nodes[1].parent.Set(&nodes[0]); }},
+    };
+    for (const auto& c : cases) {
+        ObjectPtr chain = NodeChain(COUNT);
+        if (c.damage) {
+            c.damage(chain->Nodes());
+        }
+        ASSERT_TRUE(CheckEngineObjectBlock(chain.get(), chain->totalSize)) << c.what;
+        const std::string cache = PackCache(chain.get(), false);
+        ObjectPtr loaded(Load(cache));
+        EXPECT_EQ(loaded != nullptr, c.damage == nullptr) << c.what;
+
+        // Beside a 3DS file, the unwelded import reads the file instead.
+        ASSERT_TRUE(WriteBytes(folder.File("chain.ORQ"), cache));
+        Model3ds model;
+        const int node = model.AddNode("from3ds", -1, Vector3(0, 0, 0));
+        AddTriangle(model.nodes[node], Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0));
+        ObjectPtr imported(Import3dsObject(Save(model, "chain.3ds"), false));
+        ASSERT_TRUE(imported) << c.what;
+        EXPECT_EQ(imported->nodeCount, c.damage ? 1u : COUNT) << c.what;
     }
 }
 

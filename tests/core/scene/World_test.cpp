@@ -91,9 +91,9 @@ class WorldTest : public ::testing::Test {
     std::vector<std::string> boxes;
 };
 
-TEST_F(WorldTest, SameTitleSharesOneMeshUntilTheLastObjectGoes) {
+TEST_F(WorldTest, SamePathSharesOneMeshUntilTheLastObjectGoes) {
     const int first = world->ImportObject("objs\\Chair.3ds", 2.0f, true);
-    const int second = world->ImportObject("other\\CHAIR.3DS", 5.0f, false);
+    const int second = world->ImportObject("OBJS\\CHAIR.3DS", 5.0f, false);
     ASSERT_GE(first, 0);
     ASSERT_GE(second, 0);
     EXPECT_NE(first, second);
@@ -121,9 +121,26 @@ TEST_F(WorldTest, SameTitleSharesOneMeshUntilTheLastObjectGoes) {
     EXPECT_EQ(world->GetMesh(0), nullptr);
     EXPECT_TRUE(Listed().empty());
 
-    // The title is free again: the next import reads the file anew.
-    EXPECT_GE(world->ImportObject("chair.3ds", 1.0f, false), 0);
+    // The path is free again: the next import reads the file anew.
+    EXPECT_GE(world->ImportObject("objs\\chair.3ds", 1.0f, false), 0);
     EXPECT_EQ(imports.size(), 2u);
+}
+
+// Names are cut to 15 characters, paths are not: files whose titles begin alike, or the same
+// title in two folders, are different meshes.
+TEST_F(WorldTest, FilesOfOtherPathsAreOtherMeshes) {
+    const int left = world->ImportObject("podium_standard_left.3ds", 1.0f, true);
+    const int right = world->ImportObject("podium_standard_right.3ds", 1.0f, true);
+    const int other = world->ImportObject("other\\podium_standard_left.3ds", 1.0f, true);
+    ASSERT_GE(left, 0);
+    ASSERT_GE(right, 0);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(imports.size(), 3u);
+    EXPECT_EQ(world->GetMeshCount(), 3);
+    EXPECT_NE(world->GetObject(left)->mesh, world->GetObject(right)->mesh);
+    EXPECT_NE(world->GetObject(left)->mesh, world->GetObject(other)->mesh);
+    EXPECT_STREQ(world->GetObject(right)->name, "podium_standard");
+    EXPECT_STREQ(world->GetObject(right)->mesh->name, "podium_standard");
 }
 
 TEST_F(WorldTest, RemovingWithoutDeleteHandsTheObjectToTheCaller) {
