@@ -227,6 +227,11 @@ bool FileMan::LoadLayer(const std::string& path, bool force) {
     if (modelAssembler) {
         modelAssembler->SetRebuildFlag(0);
     }
+    RewearAll();
+    return true;
+}
+
+void FileMan::RewearAll() {
     if (builder) {
         elementNameMode = builder->modelMode ? 0 : 1;
     }
@@ -241,5 +246,4 @@ bool FileMan::LoadLayer(const std::string& path, bool force) {
         modelAssembler->SetRebuildFlag(1);
         modelAssembler->RebuildWornOrder();
     }
-    return true;
 }
