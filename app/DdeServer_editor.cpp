@@ -3,6 +3,7 @@
 #include "app/DdeServer.h"
 
 #include "app/EditorApp.h"
+#include "avatar/FileMan.h"
 #include "avatar/OrvMak.h"
 #include "platform/mfc/CWnd.h"
 
@@ -16,9 +17,13 @@ class EditorLink : public DdeEditorLink {
             builder->OpenByExtension(path);
         }
     }
-    DdeSaveOutcome SaveAndExport(const std::string&) override {
-        // Placeholder: the file manager cannot write the save file nor export yet.
-        return DdeSaveOutcome::Unavailable;
+    DdeSaveOutcome SaveAndExport(const std::string& baseName) override {
+        OrvMak* builder = Builder();
+        FileMan* files = builder ? builder->FileManager() : nullptr;
+        if (!files) {
+            return DdeSaveOutcome::Unavailable;
+        }
+        return files->SaveAndExport(baseName) ? DdeSaveOutcome::Done : DdeSaveOutcome::Failed;
     }
     void ShutdownCore() override { TheEditorApp().core.Shutdown(); }
     void EndApplication() override {
@@ -32,7 +37,13 @@ class EditorLink : public DdeEditorLink {
 
   private:
     static OrvMak* Builder() {
-        SceneRoot* root = TheEditorApp().core.GetSceneRoot();
+        // NOTE: once the core has shut down (or before it started) there is no avatar to act
+        // on, even when a request reaches the server between two messages.
+        AppCore& core = TheEditorApp().core;
+        if (!core.IsInitialised()) {
+            return nullptr;
+        }
+        SceneRoot* root = core.GetSceneRoot();
         return root ? dynamic_cast<OrvMak*>(root->FindChild(ORVMAK_NAME)) : nullptr;
     }
 };

@@ -52,6 +52,18 @@ bool IsOwnTexture(const std::string& file, const std::string& title) {
     return true;
 }
 
+// What the template run had to say since the last call, one a line; shown counts what was.
+void ShowExportWarnings(const VrmlTemplateExporter& exporter, size_t& shown) {
+    const std::vector<std::string>& warnings = exporter.Warnings();
+    std::string text;
+    for (; shown < warnings.size(); ++shown) {
+        text += warnings[shown] + "\n";
+    }
+    if (!text.empty()) {
+        ShowWarningMessage(2, "FileMan::Export", text);
+    }
+}
+
 } // namespace
 
 void SetFileManExport3dsHook(FileManExport3dsHook hook) {
@@ -153,12 +165,16 @@ bool FileMan::SaveAvatTex(const std::string& vrmlFile, const std::string& textur
     VrmlTemplateExporter exporter;
     exporter.SetTemplatePath(dataFolder + exportTemplate);
     exporter.SetSex(sex);
+    exporter.SetDataFolder(dataFolder);
+    size_t warningsShown = 0;
     if (vrmlOn) {
         if (SceneRoot* root = builder ? builder->owner : nullptr) {
             exporter.BindGestures(dynamic_cast<KeyFramer*>(root->FindChild(KEYFRAMER_NAME)));
         }
-        if (!exporter.Export(body, vrml, textureName, EXPORT_IMAGE_SIZE, EXPORT_IMAGE_SIZE,
-                             &atlas)) {
+        const bool done =
+            exporter.Export(body, vrml, textureName, EXPORT_IMAGE_SIZE, EXPORT_IMAGE_SIZE, &atlas);
+        ShowExportWarnings(exporter, warningsShown);
+        if (!done) {
             if (baseChanged) {
                 ShowExportBase(false);
             }
@@ -192,6 +208,7 @@ bool FileMan::SaveAvatTex(const std::string& vrmlFile, const std::string& textur
     }
     if (written && vrmlOn) {
         written = exporter.PostProcess();
+        ShowExportWarnings(exporter, warningsShown);
     }
     return written;
 }

@@ -80,8 +80,11 @@ TEST_F(VrmlExportParseTest, WithoutGesturesTheOwnNamesAndNoAnimation) {
 
 TEST_F(VrmlExportParseTest, WithGesturesHAnimNamesAndInterpolators) {
     const std::string world = ExportDefault(true);
-    EXPECT_NE(world.find("\"sacroiliac\",\"l_hip\",\"r_hip\""), std::string::npos);
-    EXPECT_NE(world.find("DEF TS2\nTimeSensor { cycleInterval 3\n}"), std::string::npos);
+    // Every list and node ends with its last token directly before the closer, where the
+    // gesture import sees it end.
+    EXPECT_NE(world.find("\"sacroiliac\",\"l_hip\",\"r_hip\"]"), std::string::npos);
+    EXPECT_NE(world.find("DEF TS2\nTimeSensor { cycleInterval 3}"), std::string::npos);
+    EXPECT_NE(world.find("keyValue [ -0.008 0.016 0.024,-0 0 0]}"), std::string::npos) << world;
     EXPECT_NE(world.find("DEF PI2_1\nPositionInterpolator {\n  key [ 0,1]\n"), std::string::npos)
         << world;
     EXPECT_NE(world.find("DEF OI2_2\nOrientationInterpolator {\n  key [ 0,0.5,1]\n"),
