@@ -87,11 +87,13 @@ bool ConvertElementTexels(const uint8_t* pixels, int32_t pitch, int32_t format, 
     return true;
 }
 
-void PaintAtlasImage(PlanarImage& target, const ExportAtlas& atlas, const TextureEngine& engine) {
+void PaintAtlasImage(PlanarImage& target, const ExportAtlas& atlas, const TextureEngine& engine,
+                     const std::vector<uint8_t>& painted) {
     for (uint32_t e = 0; e < atlas.count && e < atlas.entries.size(); ++e) {
         const AtlasEntry& entry = atlas.entries[e];
         const int index = engine.FindTexture(static_cast<int>(entry.materialId));
-        if (index >= 0 && engine.images[size_t(index)]) {
+        if (index >= 0 && size_t(index) < painted.size() && painted[size_t(index)] &&
+            engine.images[size_t(index)]) {
             PlaceImage(target, *engine.images[size_t(index)], entry);
         } else {
             PaintElementTexture(target, entry);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class ExportAtlas;
 class PlanarImage;
@@ -24,9 +25,12 @@ constexpr int EXPORT_TEXEL_R5G6B5 = 5;
 // told about.
 bool ConvertElementTexels(const uint8_t* pixels, int32_t pitch, int32_t format, PlanarImage& image);
 
-// Paints every placed atlas entry into target: the texture engine's image for its textures,
-// the material's own (locked) texture for any other.
-void PaintAtlasImage(PlanarImage& target, const ExportAtlas& atlas, const TextureEngine& engine);
+// Paints every placed atlas entry into target: the texture engine's image for its textures
+// that a layer paints (painted[index] set), the material's own (locked) texture for any other.
+// NOTE: an editable image no layer painted holds nothing; the avatar shows the material's own
+// texture there, and so does the export.
+void PaintAtlasImage(PlanarImage& target, const ExportAtlas& atlas, const TextureEngine& engine,
+                     const std::vector<uint8_t>& painted);
 
 // Writes the image through the image library; the file type follows the extension. False when
 // the library refuses the image or the file cannot be written whole.

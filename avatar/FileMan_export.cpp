@@ -11,6 +11,7 @@
 #include "avatar/OrvMak_local.h"
 #include "avatar/SapDocument.h"
 #include "avatar/TextureEngine.h"
+#include "avatar/TexturePatch.h"
 #include "core/MessageBoxes.h"
 #include "core/PathHelpers.h"
 #include "core/PlanarImage.h"
@@ -191,16 +192,20 @@ bool FileMan::SaveAvatTex(const std::string& vrmlFile, const std::string& textur
         return false;
     }
 
+    std::vector<uint8_t> painted(size_t(textureEngine->Count()), 0);
     for (SapDocument* layer = layers; layer; layer = layer->next) {
         if (layer->patch) {
             textureEngine->RepaintAll(layer->patch.get());
+            for (int i = 0; i < textureEngine->Count(); ++i) {
+                painted[size_t(i)] |= layer->patch->Paints(i) ? 1 : 0;
+            }
         }
     }
     PlanarImage image;
     bool written = false;
     if (image.Create(EXPORT_IMAGE_SIZE, EXPORT_IMAGE_SIZE, true, EXPORT_GROUND_R, EXPORT_GROUND_G,
                      EXPORT_GROUND_B, 255)) {
-        PaintAtlasImage(image, atlas, *textureEngine);
+        PaintAtlasImage(image, atlas, *textureEngine, painted);
         written = WriteExportImage(image, textureFile);
     }
     if (baseChanged) {
