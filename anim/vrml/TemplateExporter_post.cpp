@@ -66,8 +66,9 @@ void VrmlTemplateExporter::IncludeComment() {
         return;
     }
     int64_t size = 0;
-    if (!OsRegularFileInside(name, dataFolder, size)) {
-        if (OsFileExists(name)) {
+    bool exists = false;
+    if (!OsRegularFileInside(name, dataFolder, size, exists)) {
+        if (exists) {
             warnings.push_back("VRML template " + templatePath + ": " + name +
                                " is not a file of the data folder; it is not embedded");
         }

@@ -20,9 +20,10 @@ std::string RealPath(const std::string& systemPath) {
 } // namespace
 
 bool OsRegularFileInside(const std::string& systemPath, const std::string& systemFolder,
-                         int64_t& size) {
+                         int64_t& size, bool& exists) {
     size = 0;
     const std::string file = RealPath(systemPath);
+    exists = !file.empty();
     std::string folder = RealPath(systemFolder);
     if (file.empty() || folder.empty()) {
         return false;

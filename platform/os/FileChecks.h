@@ -6,6 +6,7 @@
 #include <string>
 
 // True when systemPath names a regular file inside systemFolder once both are resolved and
-// every link is followed; size receives its size in bytes.
+// every link is followed; size receives its size in bytes, exists whether anything at all is
+// found under the path.
 bool OsRegularFileInside(const std::string& systemPath, const std::string& systemFolder,
-                         int64_t& size);
+                         int64_t& size, bool& exists);
