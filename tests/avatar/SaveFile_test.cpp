@@ -1,7 +1,9 @@
 // The save file: what a dressed avatar writes, that reading it back and writing again gives the
 // same bytes, and how the reader treats the lines it is given.
+#include "FaceEditorFiles.h"
 #include "LayerFixture.h"
 
+#include "avatar/FaceEditor.h"
 #include "avatar/SaveFile.h"
 #include "avatar/TexturePatch.h"
 #include "avatar/TulkaManager.h"
@@ -32,6 +34,8 @@ class SaveFileTest : public LayerTest {
     }
 
     std::string Read(const std::string& name) const { return ReadBytes(Host(name)); }
+
+    TempFolder face; // pictures are written here, then moved into the data folder
 
     void WriteSave(const std::string& name, const std::string& sappes,
                    const std::string& more = "") const {
@@ -121,6 +125,51 @@ TEST_F(SaveFileTest, ADressedAvatarWritesReadsBackAndWritesTheSameBytes) {
 
     ASSERT_TRUE(files->WriteSaveFile(Sys("again.sav")));
     EXPECT_EQ(Read("again.sav"), written);
+}
+
+TEST_F(SaveFileTest, AFacePhotoRoundTripsWithItsGrid) {
+    FaceEditorGui gui;
+    int widgets = 0;
+    gui.addGroup = [&](SceneController*, int32_t, const FaceWidgetSpec&) {
+        return reinterpret_cast<FaceWidget>(static_cast<uintptr_t>(++widgets));
+    };
+    gui.addControl = [&](FaceWidget, const FaceWidgetSpec&) {
+        return reinterpret_cast<FaceWidget>(static_cast<uintptr_t>(++widgets));
+    };
+    SetFaceEditorGui(gui);
+    Write("face.grd", face_files::IdentityGrid());
+    ASSERT_EQ(::mkdir(Host("Photos").c_str(), 0755), 0);
+    const uint8_t skin[3] = {200, 150, 100};
+    face_files::WritePicture(face, "p.tga", 256, 256, skin, skin);
+    ASSERT_EQ(std::rename(face.File("p.tga").c_str(), Host("Photos/p.tga").c_str()), 0);
+    ASSERT_TRUE(ReadSettings("Level,0:40\nMenu,2\n[PhotoEdit]\nTITLE,Visage\nPath,Photos\n"
+                             "GRID,face.grd\nAPPLY,Apply\n"));
+    FaceEditor* editor = files->faceEditor;
+    ASSERT_NE(editor, nullptr);
+    auto report = [&](int32_t id, int32_t event) {
+        FaceWidgetReport r;
+        r.id = id;
+        r.event = event;
+        editor->OnMessage(FACE_COOKIE, reinterpret_cast<MsgParam>(&r), 0);
+    };
+    report(FACE_ID_GROUP, FACE_GROUP_EVENT_OPEN);
+    const std::string photo = Sys("Photos\\p.tga");
+    editor->OnMessage(FACE_MSG_PHOTO_CHOSEN, reinterpret_cast<MsgParam>(photo.c_str()), 0);
+    report(FACE_ID_APPLY, 0);
+    ASSERT_EQ(editor->applied, 1);
+
+    ASSERT_TRUE(files->WriteSaveFile(Sys("mine.sav")));
+    const std::string written = Read("mine.sav");
+    EXPECT_NE(written.find("[Visage]\r\nGrid,mine.grd\r\nBitMap,p.tga\r\n"), std::string::npos)
+        << written;
+    const std::string grid = Read("mine.grd");
+    editor->twinMode = 2;
+    ASSERT_TRUE(files->ReadSaveFile(Sys("mine.sav")));
+    EXPECT_EQ(editor->twinMode, 0);
+    ASSERT_TRUE(files->WriteSaveFile(Sys("mine.sav")));
+    EXPECT_EQ(Read("mine.sav"), written);
+    EXPECT_EQ(Read("mine.grd"), grid);
+    SetFaceEditorGui(FaceEditorGui());
 }
 
 TEST_F(SaveFileTest, ReadingFollowsTheLinesItIsGiven) {
