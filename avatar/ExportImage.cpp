@@ -62,7 +62,8 @@ void PaintElementTexture(PlanarImage& target, const AtlasEntry& entry) {
 
 } // namespace
 
-bool ConvertElementTexels(const uint8_t* pixels, int32_t pitch, int32_t format, PlanarImage& image) {
+bool ConvertElementTexels(const uint8_t* pixels, int32_t pitch, int32_t format,
+                          PlanarImage& image) {
     if (format == 1 || format == 6 || format == 7) {
         return false;
     }
@@ -104,8 +105,7 @@ void PaintAtlasImage(PlanarImage& target, const ExportAtlas& atlas, const Textur
 bool WriteExportImage(const PlanarImage& image, const std::string& path) {
     PXMimage* made = nullptr;
     if (image.Width <= 0 || image.Height <= 0 ||
-        PXMcreate(&made, image.Width, image.Height, PXM_FORMAT_BGRA32, 0, path.c_str()) !=
-            PXM_OK ||
+        PXMcreate(&made, image.Width, image.Height, PXM_FORMAT_BGRA32, 0, path.c_str()) != PXM_OK ||
         !made) {
         return false;
     }

@@ -27,7 +27,8 @@ namespace {
 SaveFileHooks saveFileHooks;
 
 bool IsAbsolute(const std::string& path) {
-    return !path.empty() && (path[0] == '\\' || path[0] == '/' || (path.size() > 1 && path[1] == ':'));
+    return !path.empty() &&
+           (path[0] == '\\' || path[0] == '/' || (path.size() > 1 && path[1] == ':'));
 }
 
 bool IsWhite(const uint8_t tint[3]) {

@@ -30,8 +30,8 @@ void VrmlTemplateExporter::Write(const char* bytes, size_t count) {
         return;
     }
     if (outputBytes + int64_t(count) > TEMPLATE_MAX_OUTPUT_BYTES) {
-        StopRun("the template writes more than " +
-                std::to_string(TEMPLATE_MAX_OUTPUT_BYTES >> 20) + " MB: the output stops there");
+        StopRun("the template writes more than " + std::to_string(TEMPLATE_MAX_OUTPUT_BYTES >> 20) +
+                " MB: the output stops there");
         return;
     }
     outputBytes += int64_t(count);

@@ -30,8 +30,8 @@ bool VrmlTemplateExporter::NextLine() {
             longLineWarned = true;
             warnings.push_back("VRML template " + templatePath + ": a line is longer than " +
                                std::to_string(TEMPLATE_LINE_SIZE - 1) +
-                               " bytes and is read in pieces: \"" +
-                               std::string(buffer, 40) + "...\"");
+                               " bytes and is read in pieces: \"" + std::string(buffer, 40) +
+                               "...\"");
         }
     }
     return true;

@@ -46,7 +46,8 @@ TEST_F(TemplateRun, EndlessLoopsStopAtThePassBound) {
 TEST_F(TemplateRun, IncludeCommentEmbedsOnlyRegularFilesOfTheDataFolder) {
     TempFolder outside;
     ASSERT_TRUE(WriteBytes(outside.File("secret.txt"), "secret"));
-    ASSERT_TRUE(WriteBytes(folder.File("big.txt"), std::string(TEMPLATE_INCLUDE_MAX_BYTES + 1, 'b')));
+    ASSERT_TRUE(
+        WriteBytes(folder.File("big.txt"), std::string(TEMPLATE_INCLUDE_MAX_BYTES + 1, 'b')));
     ASSERT_EQ(::mkfifo(folder.File("fifo").c_str(), 0600), 0);
     ASSERT_EQ(::symlink(outside.File("secret.txt").c_str(), folder.File("link.txt").c_str()), 0);
     const struct Case {
@@ -57,7 +58,8 @@ TEST_F(TemplateRun, IncludeCommentEmbedsOnlyRegularFilesOfTheDataFolder) {
         {folder.File("fifo"), "not a file of the data folder"},
         {outside.File("secret.txt"), "not a file of the data folder"},
         {folder.File("link.txt"), "not a file of the data folder"},
-        {folder.File("../" + outside.File("secret.txt").substr(5)), "not a file of the data folder"},
+        {folder.File("../" + outside.File("secret.txt").substr(5)),
+         "not a file of the data folder"},
         {folder.File("big.txt"), "larger than"},
     };
     for (const Case& c : cases) {

@@ -110,10 +110,10 @@ TEST_F(VrmlExportParseTest, EveryJointTheExportAllowsGetsItsEventsAndRoutes) {
     wave.tracks[0].rotationKeys = wave.tracks[1].rotationKeys;
     wave.tracks.resize(1);
     const std::string world = ExportDefault(true);
-    for (const char* text : {"eventIn SFVec3f pos127\n", "eventIn SFRotation rot127\n",
-                             "function pos127(v)", "function rot127(v)",
-                             "ROUTE PI2_127.value_changed TO Skin.pos127\n",
-                             "ROUTE OI2_127.value_changed TO Skin.rot127\n"}) {
+    for (const char* text :
+         {"eventIn SFVec3f pos127\n", "eventIn SFRotation rot127\n", "function pos127(v)",
+          "function rot127(v)", "ROUTE PI2_127.value_changed TO Skin.pos127\n",
+          "ROUTE OI2_127.value_changed TO Skin.rot127\n"}) {
         EXPECT_NE(world.find(text), std::string::npos) << text;
     }
 }

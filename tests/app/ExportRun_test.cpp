@@ -53,8 +53,9 @@ TEST_F(ExportRun, ALayerThroughDdeIsSavedExportedAndReadsBackTheSame) {
     EXPECT_NE(world.find("\n#[ZORVEL]\n#[TYPE]\n#Orvi-SaveFile\n"), std::string::npos);
 
     if (::access(PARSER, X_OK) == 0) {
-        const std::string command = std::string(PARSER) + " '" + (avatars / "tunique.wrl").string() +
-                                    "' > '" + folder + "/parsed.x3dv' 2> '" + folder + "/parser.log'";
+        const std::string command = std::string(PARSER) + " '" +
+                                    (avatars / "tunique.wrl").string() + "' > '" + folder +
+                                    "/parsed.x3dv' 2> '" + folder + "/parser.log'";
         EXPECT_EQ(std::system(command.c_str()), 0) << Read("parser.log");
         EXPECT_EQ(Read("parser.log"), "");
         EXPECT_NE(Read("parsed.x3dv").find("IndexedFaceSet"), std::string::npos);

@@ -58,7 +58,8 @@ TEST_F(FileManExportTest, ExportingTwiceUnderOneNameLeavesOnlyTheNewTexture) {
     ASSERT_TRUE(files->SaveAndExport("C:\\elsewhere\\Anna.orv"));
     EXPECT_EQ(Avatars(), (std::vector<std::string>{"anna.wrl", "anna_1000.jpg", "anna_old.jpg",
                                                    "anna_smith_123.jpg"}));
-    EXPECT_NE(ReadBytes(Host("Avatars/anna.wrl")).find("# anna anna_1000.jpg\n"), std::string::npos);
+    EXPECT_NE(ReadBytes(Host("Avatars/anna.wrl")).find("# anna anna_1000.jpg\n"),
+              std::string::npos);
     EXPECT_TRUE(OsFileExists(Sys("Sauvegardes\\Anna.sav")));
     EXPECT_EQ(files->vrmlPath, Sys("Avatars\\anna.wrl"));
 
@@ -212,8 +213,8 @@ TEST_F(FileManExportTest, TheUploadProgramCopiesBothFilesIntoTheOutbox) {
     Write("Data/Avatars/ava.wrl", "world");
     Write("Data/Avatars/ava.sav", "save");
     OsSetProcessLauncher(nullptr);
-    const std::string command = "cd '" + Host("Data") + "' && '" + program +
-                                "' 'Avatars\\ava.wrl' '\"Avatars\\ava.sav\"'";
+    const std::string command =
+        "cd '" + Host("Data") + "' && '" + program + "' 'Avatars\\ava.wrl' '\"Avatars\\ava.sav\"'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadBytes(Host("Outbox/ava.wrl")), "world");
     EXPECT_EQ(ReadBytes(Host("Outbox/ava.sav")), "save");

@@ -139,16 +139,12 @@ TEST_F(BuilderTest, OpenByExtensionRoutesByTheExtensionInAnyCase) {
     const std::string system = OsToSystemPath(folder.File(""));
     for (const char* title : {"orvi", "monde"}) {
         ASSERT_TRUE(WriteBytes(folder.File(std::string(title) + ".sav"),
-                               std::string("[TYPE]\r\nOrvi-SaveFile\r\n[Sappes]\r\nSEX,") +
-                                   title + "\r\n"));
+                               std::string("[TYPE]\r\nOrvi-SaveFile\r\n[Sappes]\r\nSEX,") + title +
+                                   "\r\n"));
     }
     const ExtensionCase cases[] = {
-        {"Collections\\robe.sap", 1, ""},
-        {"ROBE.SAP", 1, ""},
-        {"orvi.Sav", 0, "orvi"},
-        {"monde.wrz", 0, "monde"},
-        {"monde.WRL", 0, "monde"},
-        {"orvi.txt", 0, ""},
+        {"Collections\\robe.sap", 1, ""}, {"ROBE.SAP", 1, ""},       {"orvi.Sav", 0, "orvi"},
+        {"monde.wrz", 0, "monde"},        {"monde.WRL", 0, "monde"}, {"orvi.txt", 0, ""},
         {"sans extension", 0, ""},
     };
     OrvMak* builder = MakeBuilder();
@@ -237,8 +233,8 @@ TEST_F(BuilderTest, MessagesOfTheMenusTheIntroAndTheLoadDialog) {
     EXPECT_EQ(builder->displayMode, ORVMAK_WHOLE_BODY);
 
     TempFolder folder;
-    ASSERT_TRUE(WriteBytes(folder.File("mien.sav"),
-                           "[TYPE]\r\nOrvi-SaveFile\r\n[Sappes]\r\nSEX,mien\r\n"));
+    ASSERT_TRUE(
+        WriteBytes(folder.File("mien.sav"), "[TYPE]\r\nOrvi-SaveFile\r\n[Sappes]\r\nSEX,mien\r\n"));
     const std::string saveFile = OsToSystemPath(folder.File("mien.sav"));
     builder->OnMessage(ORVMAK_MSG_LOAD_OK, reinterpret_cast<MsgParam>(""), 0);
     EXPECT_TRUE(gui->received.empty());

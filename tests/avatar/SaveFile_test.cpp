@@ -185,10 +185,14 @@ TEST_F(SaveFileTest, ReadingFollowsTheLinesItIsGiven) {
         std::vector<std::string> layers;
     } cases[] = {
         {"without NoClear every layer goes", "SAP,new.sap\n", {"New"}},
-        {"NoClear,Nothing adds", "NoClear,Nothing\nSAP,new.sap\n", {"Base", "Low", "Kept", "New", "High"}},
-        {"NoClear keeps Level 10 and below and NoRemove", "NoClear\nSAP,new.sap\n",
+        {"NoClear,Nothing adds",
+         "NoClear,Nothing\nSAP,new.sap\n",
+         {"Base", "Low", "Kept", "New", "High"}},
+        {"NoClear keeps Level 10 and below and NoRemove",
+         "NoClear\nSAP,new.sap\n",
          {"Base", "Low", "Kept", "New"}},
-        {"SetColl comes first", "SetColl,Robes\nNoClear,Nothing\nSAP,new.sap\n",
+        {"SetColl comes first",
+         "SetColl,Robes\nNoClear,Nothing\nSAP,new.sap\n",
          {"Base", "Low", "Kept", "New", "High"}},
     };
     std::vector<std::string> collections;
