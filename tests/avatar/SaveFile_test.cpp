@@ -8,6 +8,7 @@
 #include "avatar/TexturePatch.h"
 #include "avatar/TulkaManager.h"
 #include "avatar/WornElement.h"
+#include "core/Gzip.h"
 #include "core/PlanarImage.h"
 #include "platform/os/Clock.h"
 #include "tests/core/TempFolder.h"
@@ -238,7 +239,14 @@ TEST_F(SaveFileTest, AWorldBesideTheSaveFileIsReadFirst) {
                    "#[END]\nShape {}\n");
     ASSERT_TRUE(files->ReadSaveFile(Sys("a.sav")));
     EXPECT_EQ(files->sex, "wrl");
+    // A compressed world comes next.
+    Write("b.wrl", "#VRML V2.0 utf8\n#[ZORVEL]\n#[TYPE]\n#Orvi-SaveFile\n#[Sappes]\n#SEX,wrz\n"
+                   "#[END]\n");
+    ASSERT_TRUE(GzipHelper::GzipFile(Sys("b.wrl"), Sys("a.wrz")));
     std::remove(Host("a.wrl").c_str());
+    ASSERT_TRUE(files->ReadSaveFile(Sys("a.sav")));
+    EXPECT_EQ(files->sex, "wrz");
+    std::remove(Host("a.wrz").c_str());
     ASSERT_TRUE(files->ReadSaveFile(Sys("a.wrl"))); // the "sav" is found from any extension
     EXPECT_EQ(files->sex, "sav");
 }
