@@ -37,13 +37,7 @@ class EditorLink : public DdeEditorLink {
 
   private:
     static OrvMak* Builder() {
-        // NOTE: once the core has shut down (or before it started) there is no avatar to act
-        // on, even when a request reaches the server between two messages.
-        AppCore& core = TheEditorApp().core;
-        if (!core.IsInitialised()) {
-            return nullptr;
-        }
-        SceneRoot* root = core.GetSceneRoot();
+        SceneRoot* root = TheEditorApp().core.GetSceneRoot();
         return root ? dynamic_cast<OrvMak*>(root->FindChild(ORVMAK_NAME)) : nullptr;
     }
 };
