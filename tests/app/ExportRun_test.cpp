@@ -28,11 +28,14 @@ std::string Bytes(const fs::path& file) {
 }
 
 TEST_F(ExportRun, ALayerThroughDdeIsSavedExportedAndReadsBackTheSame) {
+    // The output folder starts empty, whatever earlier runs left in the default data.
+    const fs::path avatars = data / "Avatars";
+    fs::remove_all(avatars);
+    fs::create_directory(avatars);
     editor = Spawn({folder + "/bin/Zorvel"}, folder + "/stdout.txt", folder + "/stderr.txt");
     ASSERT_GT(editor, 0);
     ASSERT_TRUE(WaitForSocket(std::chrono::seconds(30))) << Read("stderr.txt");
 
-    const fs::path avatars = data / "Avatars";
     const std::string layer =
         "\"" + OsToSystemPath((data / "Collections" / "Tunique.SAP").string()) + "\"";
     ASSERT_EQ(Client({"creationVRML", "advise", layer}), 0) << Read("client-err.txt");
