@@ -168,7 +168,7 @@ bool DdeServer::RunCreation() {
         return true;
     case DdeSaveOutcome::Failed:
         OsDdeSetAnswerNote(instance, ("the save or the export as " + baseName + " failed").c_str());
-        return true;
+        return false;
     case DdeSaveOutcome::Unavailable:
     default:
         OsDdeSetAnswerNote(

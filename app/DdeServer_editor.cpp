@@ -3,6 +3,7 @@
 #include "app/DdeServer.h"
 
 #include "app/EditorApp.h"
+#include "avatar/FileMan.h"
 #include "avatar/OrvMak.h"
 #include "platform/mfc/CWnd.h"
 
@@ -16,9 +17,13 @@ class EditorLink : public DdeEditorLink {
             builder->OpenByExtension(path);
         }
     }
-    DdeSaveOutcome SaveAndExport(const std::string&) override {
-        // Placeholder: the file manager cannot write the save file nor export yet.
-        return DdeSaveOutcome::Unavailable;
+    DdeSaveOutcome SaveAndExport(const std::string& baseName) override {
+        OrvMak* builder = Builder();
+        FileMan* files = builder ? builder->FileManager() : nullptr;
+        if (!files) {
+            return DdeSaveOutcome::Unavailable;
+        }
+        return files->SaveAndExport(baseName) ? DdeSaveOutcome::Done : DdeSaveOutcome::Failed;
     }
     void ShutdownCore() override { TheEditorApp().core.Shutdown(); }
     void EndApplication() override {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class BodyInstance;
+class ExportAtlas;
 class FaceEditor;
 class Kestrova;
 class ModelAssembler;
@@ -46,6 +48,7 @@ constexpr uint32_t FILEMAN_MSG_RELEASE = 0xBAFFEB17;
 constexpr uint32_t FILEMAN_MSG_EXPORT_OK = 0xDEAD6660; // p1: the file name
 constexpr uint32_t FILEMAN_MSG_EXPORT_CANCEL = 0xDEAD6661;
 constexpr uint32_t FILEMAN_MSG_MENU_OPENED = 0xC0DE; // p1: the window's {id, kind}
+
 
 class FileMan {
   public:
@@ -81,13 +84,34 @@ class FileMan {
     // Writes the face image as the face layer in the temporary folder and loads it.
     bool WriteFaceLayer(const PlanarImage& face);
 
-    // Placeholders until the save file and the export are built.
-    bool ReadSaveFile(const std::string& path) {
-        saveFilesRead.push_back(path);
-        return false;
-    }
-    bool ExportTo(const std::string&) { return false; }
-    std::vector<std::string> saveFilesRead;
+    // The save file (SaveFile.cpp). WriteSaveFile writes path with the extension "sav", through
+    // a temporary file beside it, so a failed save leaves the previous file whole; the last
+    // save file names it either way. ReadSaveFile reads the "wrl", else the "wrz", else the
+    // "sav" beside path; false, and nothing changed, when none opens as a save file.
+    bool WriteSaveFile(const std::string& path);
+    bool ReadSaveFile(const std::string& path);
+
+    // The export and upload (FileMan_export.cpp). Every name may be a full path.
+    // Writes the save file under the name's title in the save folder, then ExportUnique.
+    bool SaveAndExport(const std::string& name);
+    // Exports to the avatar folder under the name's title in lower case, with a texture named
+    // after the tick count; this avatar's earlier textures go once the export succeeded.
+    bool ExportUnique(const std::string& name);
+    // Exports beside path: title.wrl with title.jpg.
+    bool ExportVrml(const std::string& path);
+    // Writes the save file at path (lower case, extension "sav"), then exports to the avatar
+    // folder under its title.
+    bool ExportTo(const std::string& path);
+    // The export run: the VRML world through the template and its 512 x 512 JPEG atlas. True
+    // when the texture image was written and the post-processing asked for went through.
+    bool SaveAvatTex(const std::string& vrmlFile, const std::string& textureFile);
+    // Saves again and starts the upload program with the last VRML export and save file.
+    void Upload(const std::string& savePath);
+
+    // A path as the save file and the upload store it: relative to the data folder when it lies
+    // inside it, whole otherwise. DataPath gives the path a stored one names.
+    std::string DataRelative(const std::string& path) const;
+    std::string DataPath(const std::string& stored) const;
 
     void SetElementNameMode(int mode) { elementNameMode = mode ? 1 : 0; }
     // True when the layer shows under the level filter.
@@ -134,6 +158,15 @@ class FileMan {
     std::string lastSaveFile;
 
   private:
+    // SaveFile.cpp: the "Sappes" section of a save file being read, from its first line.
+    void ReadSaveLayers(QRN_File& file, const std::string& opened);
+    // Without "NoClear" every layer goes; with it, none (keepAll) or those above Level 10.0
+    // that NoRemove does not hold.
+    void ClearForSaveFile(bool keepAll, bool keepLowLevels);
+    void BuildLastLayerEntry(SapDocument* layer);
+    // FileMan_export.cpp: the AVATAR base shown for an export, or the builder's base again.
+    void ShowExportBase(bool forExport);
+
     // Reads the section's keys; the "AutoLoad" files, in file order.
     std::vector<std::string> ReadSectionKeys(QRN_File* scene, int levelLines);
     void TexturePass();

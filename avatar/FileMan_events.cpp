@@ -228,7 +228,7 @@ void FileMan::ExportChosen(const std::string& name) {
         bool exported;
         {
             AvatarBusyBracket busy;
-            exported = ExportTo(name);
+            exported = ExportVrml(name);
         }
         const LayerMenuHooks& hooks = GetLayerMenuHooks();
         if (!exported && hooks.showMessage) {

@@ -26,9 +26,36 @@ void VrmlTemplateExporter::CloseOutput() {
 }
 
 void VrmlTemplateExporter::Write(const char* bytes, size_t count) {
-    if (output && count > 0) {
-        std::fwrite(bytes, 1, count, output);
+    if (!output || count == 0 || runStopped) {
+        return;
     }
+    if (outputBytes + int64_t(count) > TEMPLATE_MAX_OUTPUT_BYTES) {
+        StopRun("the template writes more than " + std::to_string(TEMPLATE_MAX_OUTPUT_BYTES >> 20) +
+                " MB: the output stops there");
+        return;
+    }
+    outputBytes += int64_t(count);
+    std::fwrite(bytes, 1, count, output);
+}
+
+void VrmlTemplateExporter::StopRun(const std::string& why) {
+    if (!runStopped) {
+        warnings.push_back("VRML template " + templatePath + ": " + why);
+    }
+    runStopped = true;
+    endOfTemplate = true;
+}
+
+bool VrmlTemplateExporter::CountPass() {
+    if (runStopped) {
+        return false;
+    }
+    if (++passes > TEMPLATE_MAX_PASSES) {
+        StopRun("its loops run more than " + std::to_string(TEMPLATE_MAX_PASSES) +
+                " passes: the run stops there");
+        return false;
+    }
+    return true;
 }
 
 bool VrmlTemplateExporter::ProcessTemplate(const std::string& templatePath) {
@@ -63,11 +90,17 @@ bool VrmlTemplateExporter::ProcessTemplate(const std::string& templatePath) {
     inside = false;
     endOfTemplate = false;
     maxLoops = TEMPLATE_DEFAULT_MAXLOOPS;
+    passes = 0;
+    outputBytes = 0;
+    runStopped = false;
+    longLineWarned = false;
     Run(0);
 
-    Write("#");
-    Write(TEMPLATE_MAKER_NOTICE);
-    Write("\n");
+    // NOTE: written past the bounds too; a stopped run still ends as every output does.
+    if (output) {
+        const std::string closing = std::string("#") + TEMPLATE_MAKER_NOTICE + "\n";
+        std::fwrite(closing.data(), 1, closing.size(), output);
+    }
     std::fclose(file);
     templateFile = nullptr;
     cursor = Cursor{};

@@ -23,6 +23,13 @@ constexpr int32_t TEMPLATE_DEFAULT_MAXLOOPS = 100; // MAXLOOPS when a run starts
 // Loops nest by recursion, one line buffer each; a deeper loop ends the run instead of
 // exhausting the stack.
 constexpr int TEMPLATE_MAX_LOOP_DEPTH = 64;
+// One run's bounds, far beyond what a real template needs (an avatar's world is a few
+// megabytes, its loops a few thousand passes): a run that reaches one stops there, so that a
+// broken or hostile template can neither run for hours nor fill the disk.
+constexpr int64_t TEMPLATE_MAX_PASSES = 1000000; // loop passes, all loops together
+constexpr int64_t TEMPLATE_MAX_OUTPUT_BYTES = 256ll << 20;
+// INCLUDECOMMENT embeds only regular files of the data folder, up to this size.
+constexpr int64_t TEMPLATE_INCLUDE_MAX_BYTES = 1 << 20;
 
 constexpr const char* TEMPLATE_DEFAULT_OPEN_TAG = "<Zv>";
 constexpr const char* TEMPLATE_DEFAULT_CLOSE_TAG = "</Zv>";
@@ -75,17 +82,26 @@ class VrmlTemplateExporter {
     // gestures are exported), Export and, once the texture image is written, PostProcess.
     void SetTemplatePath(const std::string& path);
     void SetSex(const std::string& text) { sex = text; }
+    // The folder whose files INCLUDECOMMENT may embed; without one it embeds nothing.
+    void SetDataFolder(const std::string& folder) { dataFolder = folder; }
     // Takes the keyframer's joint-name map and its 12 gesture slots; null changes nothing.
     void BindGestures(KeyFramer* keyFramer);
     // The same from the map and the slots themselves (slots holds 12 entries, null for empty).
     void BindGestures(const JointNameMap* names, GesturePlayer* const* slots);
     // Writes body as a VRML97 world through the template to outputPath (a system path), with
-    // textureName as the texture it names. False only when the output cannot be created.
+    // textureName as the texture it names. False when the output cannot be created, or when
+    // the run reached one of its bounds and the output is incomplete.
     bool Export(BodyInstance* body, const std::string& outputPath, const std::string& textureName,
                 int32_t atlasWidth, int32_t atlasHeight, ExportAtlas* atlas);
     // Compresses the output and starts the template's command, in the order the template
-    // asked for; always true.
+    // asked for; false when a compression failed (the output then stays uncompressed).
     bool PostProcess();
+
+    // What the run had to say about the template (lines too long, a bound reached, a file it
+    // may not embed), one text each; the caller shows them.
+    const std::vector<std::string>& Warnings() const { return warnings; }
+    // True when a bound stopped the run, so the output is incomplete.
+    bool RunStopped() const { return runStopped; }
 
     int32_t JointCount() const { return static_cast<int32_t>(joints.size()); }
     const ExportJoint& Joint(int32_t j) const { return joints[static_cast<size_t>(j)]; }
@@ -167,7 +183,9 @@ class VrmlTemplateExporter {
     void IncludeComment();
 
     // TemplateFields.cpp: the avatar's named values and '$' fields.
-    bool NamedValue(const char*& p, int32_t& value);
+    // On failure p has not moved; failedEnd, when given, receives the end of a named value
+    // that was recognised but found no data (its arguments included), else null.
+    bool NamedValue(const char*& p, int32_t& value, const char** failedEnd = nullptr);
     TemplateField ExpandField(const char*& p, std::string& out);
     // TemplateFields_gesture.cpp
     bool ValidGesture(int32_t g) const;
@@ -192,7 +210,10 @@ class VrmlTemplateExporter {
     void ComputeEventMasks();
     void FreeCopy();
     // VrmlExport_post.cpp
-    void CompressOutput();
+    bool CompressOutput();
+    // A run that reaches a bound stops with a warning; false then.
+    bool CountPass();
+    void StopRun(const std::string& why);
 
     void Write(const char* bytes, size_t count);
     void Write(const std::string& text) { Write(text.data(), text.size()); }
@@ -233,4 +254,11 @@ class VrmlTemplateExporter {
     const JointNameMap* jointNames = nullptr;
     std::vector<float> textureCoordinates; // u, v pairs in order of first appearance
     std::vector<int32_t> faceTextureIndices; // three per face
+
+    std::string dataFolder;
+    std::vector<std::string> warnings;
+    int64_t passes = 0;
+    int64_t outputBytes = 0;
+    bool runStopped = false;
+    bool longLineWarned = false;
 };

@@ -37,6 +37,10 @@ VrmlTemplateExporter::RunStop VrmlTemplateExporter::RunRepeat(int depth) {
     const long bodyFilePos = std::ftell(templateFile);
     cursor.readInto = body;
     for (;;) {
+        if (!CountPass()) {
+            KeepLine(body, enclosing);
+            return RUN_END;
+        }
         const RunStop stop = Run(depth + 1);
         if (stop != RUN_UNTIL) {
             KeepLine(body, enclosing);
@@ -67,6 +71,10 @@ VrmlTemplateExporter::RunStop VrmlTemplateExporter::RunWhile(int depth) {
             const bool found = SkipBlock(SKIP_TO_WEND);
             KeepLine(body, enclosing);
             return found ? RUN_ON : RUN_END;
+        }
+        if (!CountPass()) {
+            KeepLine(body, enclosing);
+            return RUN_END;
         }
         const RunStop stop = Run(depth + 1);
         if (stop != RUN_WEND) {

@@ -3,6 +3,7 @@
 #include "anim/vrml/TemplateExporter.h"
 #include "anim/vrml/TemplateExporter_local.h"
 
+#include "platform/os/FileChecks.h"
 #include "platform/os/Paths.h"
 
 // After "TAG": OPEN= or CLOSE= directly, then a literal. NOTE: an empty tag is refused (the tag
@@ -56,9 +57,27 @@ void VrmlTemplateExporter::PostGzipStatement() {
 // The named file goes into the output as comment lines: a line feed and '#' first, every LF
 // followed by '#', CR and NUL bytes dropped. Nothing follows its last byte, so the template
 // goes on in that last comment line. A file that cannot be opened or is empty writes nothing.
+// SAFETY: only a regular file inside the data folder, and no larger than the bound, is
+// embedded: a template cannot copy out any file the user can read, nor read a device or a
+// pipe without end.
 void VrmlTemplateExporter::IncludeComment() {
     std::string name;
     if (!LiteralAfter(cursor.p, name) || name.empty()) {
+        return;
+    }
+    int64_t size = 0;
+    bool exists = false;
+    if (!OsRegularFileInside(name, dataFolder, size, exists)) {
+        if (exists) {
+            warnings.push_back("VRML template " + templatePath + ": " + name +
+                               " is not a file of the data folder; it is not embedded");
+        }
+        return;
+    }
+    if (size > TEMPLATE_INCLUDE_MAX_BYTES) {
+        warnings.push_back("VRML template " + templatePath + ": " + name + " is larger than " +
+                           std::to_string(TEMPLATE_INCLUDE_MAX_BYTES >> 10) +
+                           " KB; it is not embedded");
         return;
     }
     FILE* file = OsOpenFile(name, "rb");
@@ -69,7 +88,9 @@ void VrmlTemplateExporter::IncludeComment() {
     std::string out;
     bool first = true;
     size_t n;
-    while ((n = std::fread(in, 1, sizeof in, file)) > 0) {
+    int64_t left = TEMPLATE_INCLUDE_MAX_BYTES;
+    while (left > 0 && (n = std::fread(in, 1, sizeof in, file)) > 0) {
+        left -= int64_t(n);
         out.clear();
         if (first) {
             out += "\n#";

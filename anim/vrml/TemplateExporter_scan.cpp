@@ -11,7 +11,7 @@ constexpr const char* COMMENT_CLOSE = "-->";
 } // namespace
 
 // NOTE: a line longer than the buffer is cut where the buffer is full and its rest is read as
-// the next line; a NUL byte ends the line's text there.
+// the next line (with a warning, once a run); a NUL byte ends the line's text there.
 bool VrmlTemplateExporter::NextLine() {
     char* buffer = cursor.readInto;
     buffer[0] = '\0';
@@ -21,6 +21,18 @@ bool VrmlTemplateExporter::NextLine() {
         buffer[0] = '\0';
         endOfTemplate = true;
         return false;
+    }
+    const size_t length = std::strlen(buffer);
+    if (length == TEMPLATE_LINE_SIZE - 1 && buffer[length - 1] != '\n' && !longLineWarned) {
+        const int next = std::fgetc(templateFile);
+        if (next != EOF) {
+            std::ungetc(next, templateFile);
+            longLineWarned = true;
+            warnings.push_back("VRML template " + templatePath + ": a line is longer than " +
+                               std::to_string(TEMPLATE_LINE_SIZE - 1) +
+                               " bytes and is read in pieces: \"" + std::string(buffer, 40) +
+                               "...\"");
+        }
     }
     return true;
 }

@@ -22,10 +22,22 @@ bool Keyword(const char*& p, const char* word) {
 
 } // namespace
 
-bool VrmlTemplateExporter::NamedValue(const char*& p, int32_t& value) {
+bool VrmlTemplateExporter::NamedValue(const char*& p, int32_t& value, const char** failedEnd) {
     const char* q = p;
     int32_t g = 0;
     int32_t j = 0;
+    if (failedEnd) {
+        *failedEnd = nullptr;
+    }
+    // A value recognised by its name that finds no data: what it read is over, blanks after it
+    // included, as after a value that reads.
+    auto fail = [&]() {
+        if (failedEnd) {
+            SkipBlanksAndTabs(q);
+            *failedEnd = q;
+        }
+        return false;
+    };
     if (Keyword(q, "nbGestures")) {
         value = nbGestures;
     } else if (Keyword(q, "nbJoints")) {
@@ -36,21 +48,21 @@ bool VrmlTemplateExporter::NamedValue(const char*& p, int32_t& value) {
         value = copy ? static_cast<int32_t>(copy->faceCount) : 0;
     } else if (Keyword(q, "gestureValid")) {
         if (!Expression(q, g)) {
-            return false;
+            return fail();
         }
         value = ValidGesture(g) ? -1 : 0;
     } else if (StartsWith(q, "nbPosKeys") || StartsWith(q, "nbRotKeys")) {
         const bool rotation = q[2] == 'R';
         q += 9;
         if (!Expression(q, g) || !Expression(q, j) || !SelectTrack(g, j)) {
-            return false;
+            return fail();
         }
         value = rotation ? GestureRotationKeyCount() : GesturePositionKeyCount();
     } else if (StartsWith(q, "jointNeedPosEvent") || StartsWith(q, "jointNeedRotEvent")) {
         const bool rotation = q[9] == 'R';
         q += 17;
         if (!Expression(q, j)) {
-            return false;
+            return fail();
         }
         uint32_t events = 0;
         if (j >= 0 && j < JointCount()) {
@@ -142,7 +154,15 @@ TemplateField VrmlTemplateExporter::ExpandField(const char*& p, std::string& out
         std::snprintf(number, sizeof number, "%d", value);
         text = number;
     } else {
-        return TEMPLATE_NO_FIELD;
+        // A named value that finds no data fails as a field does: nothing is written for it.
+        const char* failedEnd = nullptr;
+        int32_t ignored = 0;
+        NamedValue(q, ignored, &failedEnd);
+        if (!failedEnd) {
+            return TEMPLATE_NO_FIELD;
+        }
+        p = failedEnd;
+        return TEMPLATE_FIELD_FAILED;
     }
     p = q;
     if (!ok) {

@@ -96,7 +96,7 @@ bool VrmlTemplateExporter::Export(BodyInstance* exported, const std::string& out
         parent != std::string::npos ? templateFolder.substr(0, parent) : std::string();
     ProcessTemplate(templatePath); // a template that cannot be read leaves the output empty
     CloseOutput();
-    return true;
+    return !runStopped; // a run stopped by a bound left the world incomplete
 }
 
 // A node is a joint when it has vertices or a descendant became one. Its record is reserved

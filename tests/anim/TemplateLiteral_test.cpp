@@ -15,6 +15,8 @@ TEST_F(TemplateRun, LiteralsExpandEscapesAndFields) {
         {"expression field", "<Zv>var1 = 2 \"$var1 + 3\"</Zv>", "5"},
         {"no field drops the dollar", "<Zv>\"$foo, $\"</Zv>", "foo, "},
         {"field before the quote", "<Zv>var2 = 7 \"$var2\" \"!\"</Zv>", "7!"},
+        {"a named value without data writes nothing", "<Zv>\"[$nbPosKeys 0 0]\"</Zv>", "[]"},
+        {"so does one with missing arguments", "<Zv>\"[$jointNeedPosEvent]\"</Zv>", "[]"},
     };
     ExpectOutputs(cases);
 }

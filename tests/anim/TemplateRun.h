@@ -58,8 +58,10 @@ class TemplateRun : public ::testing::Test {
         return output;
     }
 
+    // The test's folder is the data folder, whose files INCLUDECOMMENT may embed.
     std::string Run(const std::string& text) {
         VrmlTemplateExporter exporter;
+        exporter.SetDataFolder(folder.File(""));
         return Run(exporter, text);
     }
 

@@ -43,6 +43,7 @@ class VrmlExportTest : public ::testing::Test {
             return std::string();
         }
         exporter.SetTemplatePath(SystemPath("avatar.ZvTmpl"));
+        exporter.SetDataFolder(SystemPath(""));
         if (!exporter.Export(body.get(), SystemPath("ava.wrl"), "ava.jpg", 512, 512, nullptr)) {
             ADD_FAILURE() << "export failed";
             return std::string();

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -80,8 +81,11 @@ TEST_F(VrmlExportParseTest, WithoutGesturesTheOwnNamesAndNoAnimation) {
 
 TEST_F(VrmlExportParseTest, WithGesturesHAnimNamesAndInterpolators) {
     const std::string world = ExportDefault(true);
-    EXPECT_NE(world.find("\"sacroiliac\",\"l_hip\",\"r_hip\""), std::string::npos);
-    EXPECT_NE(world.find("DEF TS2\nTimeSensor { cycleInterval 3\n}"), std::string::npos);
+    // Every list and node ends with its last token directly before the closer, where the
+    // gesture import sees it end.
+    EXPECT_NE(world.find("\"sacroiliac\",\"l_hip\",\"r_hip\"]"), std::string::npos);
+    EXPECT_NE(world.find("DEF TS2\nTimeSensor { cycleInterval 3}"), std::string::npos);
+    EXPECT_NE(world.find("keyValue [ -0.008 0.016 0.024,-0 0 0]}"), std::string::npos) << world;
     EXPECT_NE(world.find("DEF PI2_1\nPositionInterpolator {\n  key [ 0,1]\n"), std::string::npos)
         << world;
     EXPECT_NE(world.find("DEF OI2_2\nOrientationInterpolator {\n  key [ 0,0.5,1]\n"),
@@ -91,6 +95,27 @@ TEST_F(VrmlExportParseTest, WithGesturesHAnimNamesAndInterpolators) {
     EXPECT_NE(world.find("function rot2(v) { R[2] = v; skin(); }"), std::string::npos);
     EXPECT_EQ(world.find("PI2_2"), std::string::npos) << "joint 2 has no position keys";
     EXPECT_EQ(world.find("TS0"), std::string::npos) << "empty slots have no sensor";
+}
+
+TEST_F(VrmlExportParseTest, EveryJointTheExportAllowsGetsItsEventsAndRoutes) {
+    // A root with 127 members below it: 128 joints, the most the export takes.
+    static char names[VRML_MAX_JOINTS][8];
+    std::vector<mesh_fixture::NodeSpec> specs;
+    for (int i = 0; i < VRML_MAX_JOINTS; ++i) {
+        std::snprintf(names[i], sizeof names[i], "m%d", i);
+        specs.push_back({names[i], i == 0 ? -1 : 0, Vector3(0, 0, 0), {Vector3(1, 0, 0)}, 1});
+    }
+    UseMesh(mesh_fixture::BuildMesh(specs));
+    wave.tracks[0].joint = VRML_MAX_JOINTS - 1;
+    wave.tracks[0].rotationKeys = wave.tracks[1].rotationKeys;
+    wave.tracks.resize(1);
+    const std::string world = ExportDefault(true);
+    for (const char* text :
+         {"eventIn SFVec3f pos127\n", "eventIn SFRotation rot127\n", "function pos127(v)",
+          "function rot127(v)", "ROUTE PI2_127.value_changed TO Skin.pos127\n",
+          "ROUTE OI2_127.value_changed TO Skin.rot127\n"}) {
+        EXPECT_NE(world.find(text), std::string::npos) << text;
+    }
 }
 
 TEST_F(VrmlExportParseTest, AnIndependentParserReadsTheWorld) {

@@ -3,8 +3,11 @@
 // output's names, and the failures that leave fields out.
 #include "tests/anim/VrmlExportFixture.h"
 
+#include "anim/vrml/ExportAtlas.h"
 #include "anim/vrml/JointNameMap.h"
 #include "anim/vrml/VrmlExport_local.h"
+#include "core/scene/Material.h"
+#include "core/scene/Texture.h"
 
 #include <cmath>
 #include <cstring>
@@ -97,6 +100,35 @@ TEST_F(VrmlExportTest, EqualTextureCoordinatesShareOneIndex) {
     std::memcpy(faces[1].uv, b, sizeof b);
     EXPECT_EQ(Export("<Zv>\"$bodyTextureCoordinate|$bodyTexCoordIndex|$bodyCoordIndex\"</Zv>"),
               "0.5 0.25,1 0,0 1,0 1,0.75 0|0,1,2,-1,3,0,4,-1|0,1,2,-1,0,1,2,-1");
+}
+
+TEST_F(VrmlExportTest, TheAtlasRemapsTheCopysTextureCoordinates) {
+    UseMesh(BuildMesh({{"bassin",
+                        -1,
+                        Vector3(0, 0, 0),
+                        {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0)},
+                        1}}));
+    MaterialRecord* skin = GlobalMaterials.AddDefault();
+    ASSERT_NE(skin, nullptr);
+    auto* texture = new TextureObject("skin");
+    texture->width = 256;
+    texture->height = 256;
+    skin->SetTexture(texture);
+    EngineFace& face = mesh->Faces()[0];
+    face.material = static_cast<uint16_t>(GlobalMaterials.IndexOf(skin));
+    const float uv[6] = {0, 0, 1, 0, 0, 1};
+    std::memcpy(face.uv, uv, sizeof uv);
+    ASSERT_TRUE(WriteBytes(folder.File("avatar.ZvTmpl"), "<Zv>\"$bodyTextureCoordinate\"</Zv>"));
+    VrmlTemplateExporter exporter;
+    exporter.SetTemplatePath(SystemPath("avatar.ZvTmpl"));
+    ExportAtlas atlas;
+    ASSERT_TRUE(exporter.Export(body.get(), SystemPath("ava.wrl"), "ava.jpg", 512, 512, &atlas));
+    EXPECT_EQ(ReadBytes(folder.File("ava.wrl")), "0 1,0.25 1,0 0.75" + ClosingLine());
+    EXPECT_EQ(atlas.count, 1u);
+    // The body's own mesh keeps its coordinates.
+    EXPECT_EQ(std::memcmp(mesh->Faces()[0].uv, uv, sizeof uv), 0);
+    GlobalMaterials.Clear();
+    FreeAllTextures();
 }
 
 TEST_F(VrmlExportTest, LongListsBreakBeforeTheLimit) {

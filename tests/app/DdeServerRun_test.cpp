@@ -1,118 +1,12 @@
 // The real editor, headless on the default data folder, driven through zorvel-dde: a layer is
-// loaded by a "creationVRML" advise, whose refusal says the save and export are missing, a
-// request answers 0, and "quitte" shuts the editor down.
-#include "platform/os/Paths.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-#include <vector>
+// loaded by a "creationVRML" advise, which saves and exports it, a request answers 0, and
+// "quitte" shuts the editor down.
+#include "tests/app/EditorRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class DdeServerRun : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zorvel-dde-run-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-        data = fs::canonical(fs::path(ZORVEL_BIN_DIR) / ".." / "run" / "Data");
-        std::ofstream(folder + "/orvistan.ini")
-            << "[Orvistan]\r\nDataPath=" << OsToSystemPath(data) << "\r\nDataFile=Orvi.scn\r\n";
-        fs::create_directory(folder + "/bin");
-        for (const char* name : {"Zorvel", "Pxm.so", "KVXd3d.so", "ddraw.so"}) {
-            fs::copy_file(std::string(ZORVEL_BIN_DIR) + "/" + name, folder + "/bin/" + name);
-        }
-        runtime = folder + "/runtime";
-        ::mkdir(runtime.c_str(), 0700);
-    }
-    void TearDown() override {
-        if (editor > 0) {
-            ::kill(editor, SIGKILL);
-            ::waitpid(editor, nullptr, 0);
-        }
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
-    // Starts a program in the folder with the test's runtime folder; out and err name files.
-    pid_t Spawn(const std::vector<std::string>& args, const std::string& out,
-                const std::string& err) const {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(folder.c_str()) != 0) {
-                ::_exit(100);
-            }
-            ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-            ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-            const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) {
-                ::_exit(101);
-            }
-            std::vector<char*> argv;
-            for (const std::string& a : args) {
-                argv.push_back(const_cast<char*>(a.c_str()));
-            }
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(102);
-        }
-        return pid;
-    }
-    static int WaitFor(pid_t pid, std::chrono::seconds timeout) {
-        const auto until = std::chrono::steady_clock::now() + timeout;
-        int status = 0;
-        while (std::chrono::steady_clock::now() < until) {
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                return status;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-    // Runs zorvel-dde with the arguments; its exit code, or -1.
-    int Client(const std::vector<std::string>& args) const {
-        std::vector<std::string> all{std::string(ZORVEL_BIN_DIR) + "/zorvel-dde"};
-        all.insert(all.end(), args.begin(), args.end());
-        const pid_t pid = Spawn(all, folder + "/client-out.txt", folder + "/client-err.txt");
-        const int status = WaitFor(pid, std::chrono::seconds(60));
-        return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(folder + "/" + name);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    bool WaitForSocket(std::chrono::seconds timeout) const {
-        const auto until = std::chrono::steady_clock::now() + timeout;
-        while (!fs::exists(runtime + "/zorvel-dde/zorvel")) {
-            if (std::chrono::steady_clock::now() > until) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return true;
-    }
-
-    std::string folder;
-    std::string runtime;
-    fs::path data;
-    pid_t editor = -1;
-};
+using DdeServerRun = editor_run::EditorRun;
 
 TEST_F(DdeServerRun, LoadsALayerAnswersRequestsAndQuitsThroughZorvelDde) {
     editor = Spawn({folder + "/bin/Zorvel"}, folder + "/stdout.txt", folder + "/stderr.txt");
@@ -121,13 +15,10 @@ TEST_F(DdeServerRun, LoadsALayerAnswersRequestsAndQuitsThroughZorvelDde) {
 
     const std::string layer =
         "\"" + OsToSystemPath((data / "Collections" / "Peau.SAP").string()) + "\"";
-    EXPECT_EQ(Client({"creationVRML", "advise", layer, "request", "x"}), 3)
+    EXPECT_EQ(Client({"creationVRML", "advise", layer, "request", "x"}), 0)
         << Read("client-err.txt");
     EXPECT_EQ(Read("client-out.txt"), "0\r\n");
-    EXPECT_NE(Read("client-err.txt")
-                  .find("advise refused: opened; not saved nor exported: this "
-                        "editor cannot save and export yet"),
-              std::string::npos)
+    EXPECT_NE(Read("client-err.txt").find("advise: saved and exported as Peau"), std::string::npos)
         << Read("client-err.txt");
     EXPECT_EQ(Read("stderr.txt").find("Could not Load"), std::string::npos) << Read("stderr.txt");
 

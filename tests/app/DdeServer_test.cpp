@@ -125,7 +125,7 @@ TEST_F(DdeServerTest, CreationAnswersWhatCameOfIt) {
         size_t calls;
     } cases[] = {
         {"saved", true, DdeSaveOutcome::Done, "a.sap", true, "saved and exported as a", 2},
-        {"not written", true, DdeSaveOutcome::Failed, "a.sap", true,
+        {"not written", true, DdeSaveOutcome::Failed, "a.sap", false,
          "the save or the export as a failed", 2},
         {"no save and export in the editor", true, DdeSaveOutcome::Unavailable, "a.sap", false,
          "opened; not saved nor exported: this editor cannot save and export yet", 2},

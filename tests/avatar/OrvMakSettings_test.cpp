@@ -4,6 +4,8 @@
 
 #include "avatar/FileMan.h"
 #include "core/scene/EngineObject.h"
+#include "platform/os/Paths.h"
+#include "tests/core/TempFolder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,32 +130,36 @@ TEST_F(BuilderTest, APodiumAlreadyInTheWorldIsUsedAsItIs) {
 struct ExtensionCase {
     const char* path;
     int layers;
-    int saves;
+    const char* sex; // what the save file read gives, empty when none is read
 };
 
 TEST_F(BuilderTest, OpenByExtensionRoutesByTheExtensionInAnyCase) {
+    // Each save file says which was read through its "SEX" line; the layer files are missing.
+    TempFolder folder;
+    const std::string system = OsToSystemPath(folder.File(""));
+    for (const char* title : {"orvi", "monde"}) {
+        ASSERT_TRUE(WriteBytes(folder.File(std::string(title) + ".sav"),
+                               std::string("[TYPE]\r\nOrvi-SaveFile\r\n[Sappes]\r\nSEX,") + title +
+                                   "\r\n"));
+    }
     const ExtensionCase cases[] = {
-        {"data\\Collections\\robe.sap", 1, 0},
-        {"data\\ROBE.SAP", 1, 0},
-        {"data\\orvi.Sav", 0, 1},
-        {"out\\monde.wrz", 0, 1},
-        {"out\\monde.WRL", 0, 1},
-        {"data\\notes.txt", 0, 0},
-        {"data\\sans extension", 0, 0},
+        {"Collections\\robe.sap", 1, ""}, {"ROBE.SAP", 1, ""},       {"orvi.Sav", 0, "orvi"},
+        {"monde.wrz", 0, "monde"},        {"monde.WRL", 0, "monde"}, {"orvi.txt", 0, ""},
+        {"sans extension", 0, ""},
     };
     OrvMak* builder = MakeBuilder();
     FileMan* files = builder->FileManager();
     for (const ExtensionCase& c : cases) {
         boxes.clear();
-        files->saveFilesRead.clear();
-        builder->OpenByExtension(c.path);
+        files->sex.clear();
+        builder->OpenByExtension(system + c.path);
         // None of the layer files exists: each load that was tried says so.
         const int layerLoads =
             static_cast<int>(std::count_if(boxes.begin(), boxes.end(), [](const std::string& box) {
                 return box.find("FileMan::Could not Load :") != std::string::npos;
             }));
         EXPECT_EQ(layerLoads, c.layers) << c.path;
-        EXPECT_EQ(static_cast<int>(files->saveFilesRead.size()), c.saves) << c.path;
+        EXPECT_EQ(files->sex, c.sex) << c.path;
     }
 }
 
@@ -226,11 +232,14 @@ TEST_F(BuilderTest, MessagesOfTheMenusTheIntroAndTheLoadDialog) {
     builder->OnMessage(ORVMAK_MSG_MENU_OPENED, reinterpret_cast<MsgParam>(otherWindow), 0);
     EXPECT_EQ(builder->displayMode, ORVMAK_WHOLE_BODY);
 
-    const char* saveFile = "data\\mien.sav";
+    TempFolder folder;
+    ASSERT_TRUE(
+        WriteBytes(folder.File("mien.sav"), "[TYPE]\r\nOrvi-SaveFile\r\n[Sappes]\r\nSEX,mien\r\n"));
+    const std::string saveFile = OsToSystemPath(folder.File("mien.sav"));
     builder->OnMessage(ORVMAK_MSG_LOAD_OK, reinterpret_cast<MsgParam>(""), 0);
     EXPECT_TRUE(gui->received.empty());
-    builder->OnMessage(ORVMAK_MSG_LOAD_OK, reinterpret_cast<MsgParam>(saveFile), 0);
-    EXPECT_EQ(builder->FileManager()->saveFilesRead, std::vector<std::string>{saveFile});
+    builder->OnMessage(ORVMAK_MSG_LOAD_OK, reinterpret_cast<MsgParam>(saveFile.c_str()), 0);
+    EXPECT_EQ(builder->FileManager()->sex, "mien");
     EXPECT_EQ(builder->saveName, saveFile);
     builder->OnMessage(ORVMAK_MSG_LOAD_CANCEL, 0, 0);
     EXPECT_EQ(gui->received, (std::vector<uint32_t>{ORVMAK_MSG_LOAD_ENDED, ORVMAK_MSG_LOAD_ENDED}));

@@ -52,12 +52,14 @@ class SceneExporterTest : public ::testing::Test {
         body.reset(BodyInstance::Create(mesh));
         ASSERT_NE(body, nullptr);
     }
-    FilePtr Export(const std::string& name = "avatar_export.3ds") {
+    // withAtlas false keeps the faces' own texture coordinates (an atlas of untextured
+    // materials maps every corner to one place).
+    FilePtr Export(const std::string& name = "avatar_export.3ds", bool withAtlas = true) {
         path = OsToSystemPath(folder.File(name));
         SceneExporter exporter;
         ExportAtlas atlas;
         exported = exporter.Export(body.get(), path, OsToSystemPath(folder.File("Anna_2.jpg")),
-                                   512, 512, &atlas);
+                                   512, 512, withAtlas ? &atlas : nullptr);
         return FilePtr(exported ? lib3ds_file_load(folder.File(name).c_str()) : nullptr);
     }
     std::string Log() const {
@@ -120,7 +122,7 @@ TEST_F(SceneExporterTest, CornersShareAVertexOnlyWithTheSameTextureCoordinates) 
     std::memcpy(faces[1].uv, same, sizeof same);
     faces[1].uv[4] = 0.5f; // corner 2 of the second face: same place, other coordinates
     MakeBody(mesh);
-    const FilePtr file = Export();
+    const FilePtr file = Export("avatar_export.3ds", false);
     ASSERT_NE(file, nullptr) << Log();
     const Lib3dsMesh* out = file->meshes;
     ASSERT_EQ(out->faces, 2u);
