@@ -4,7 +4,6 @@
 
 #include "app/EditorApp.h"
 #include "avatar/OrvMak.h"
-#include "platform/mfc/CWnd.h"
 
 namespace {
 
@@ -20,14 +19,9 @@ class EditorLink : public DdeEditorLink {
         // Placeholder: the file manager cannot write the save file nor export yet.
         return DdeSaveOutcome::Unavailable;
     }
-    void ShutdownCore() override { TheEditorApp().core.Shutdown(); }
-    void EndApplication() override {
-        CEditorApp& app = TheEditorApp();
-        // Destroying the main window posts the quit that ends the message loop; the normal exit
-        // that follows finds everything shut down already.
-        delete app.m_pMainWnd;
-        app.m_pMainWnd = nullptr;
-        app.CWinApp::ExitInstance();
+    void Quit() override { TheEditorApp().core.Quit(); }
+    void RecordError(const std::string& text) override {
+        TheEditorApp().core.errorLog.Raise(ERRORLOG_RECORDED, "%s", text.c_str());
     }
 
   private:
