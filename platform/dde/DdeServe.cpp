@@ -270,10 +270,11 @@ void OsDdePoll() {
         if (!state) {
             continue;
         }
+        // Conversations that have ended free their places before new peers are counted.
+        ServePeers(*state);
         for (size_t i = 0; i < state->services.size() && !state->ending; ++i) {
             AcceptPeers(*state, state->services[i]);
         }
-        ServePeers(*state);
         if (state->ending) {
             // Uninitialised from its callback: closing sends the last answers first.
             DdeReleaseInstance(id);

@@ -166,16 +166,35 @@ TEST_F(DdeServerRun, NoPeerOrSecondEditorStopsTheService) {
               std::string::npos)
         << Read("client-err.txt");
 
-    std::vector<int> silent;
-    for (int i = 0; i < 16; ++i) {
+    // Sixteen peers that connect and never send. One that came while the last client's place
+    // was still taken is turned away (it reads the refusal and the end): it tries again.
+    const auto connectSilent = [&]() {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strcpy(address.sun_path, (runtime + "/zorvel-dde/zorvel").c_str());
-        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        silent.push_back(fd);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        return fd;
+    };
+    std::vector<int> silent;
+    for (int i = 0; i < 16; ++i) {
+        silent.push_back(connectSilent());
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // taken in by the editor
+    for (int round = 0; round < 5; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // taken in by the editor
+        bool allHeld = true;
+        for (int& fd : silent) {
+            char byte;
+            if (::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) >= 0) {
+                ::close(fd);
+                fd = connectSilent();
+                allHeld = false;
+            }
+        }
+        if (allHeld) {
+            break;
+        }
+    }
     EXPECT_EQ(Client({"creationVRML", "request", "x"}), 2);
     EXPECT_NE(Read("client-err.txt").find("the server is full"), std::string::npos)
         << Read("client-err.txt");

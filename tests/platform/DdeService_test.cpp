@@ -395,6 +395,7 @@ TEST_F(DdeSilentPeers, AcceptedConversationsThatFallSilentAreClosedAfterAMinute)
         silent.push_back(fd);
         OsDdePoll();
     }
+    OsDdePoll(); // the last one's conversation accepted
     fakeNow += 59000;
     OsDdePoll();
     std::string error;
