@@ -144,12 +144,11 @@ void AcceptPeers(DdeInstanceState& state, const DdeService& service) {
     }
 }
 
-// A peer that has not had its conversation accepted in time, or has gone silent too long.
+// A peer that has not had its conversation accepted in time, or has gone silent too long,
+// as of now.
 bool TimedOut(const DdePeer& peer, uint64_t now) {
-    if (!peer.accepted) {
-        return now - peer.connectedAt > DDE_CONNECT_WAIT_MS;
-    }
-    return now - peer.lastHeard > DDE_IDLE_MS;
+    const uint64_t since = peer.accepted ? peer.lastHeard : peer.connectedAt;
+    return now > since && now - since > (peer.accepted ? DDE_IDLE_MS : DDE_CONNECT_WAIT_MS);
 }
 
 // Reads what the peer sent; marks it broken when it has gone or sends more than one frame can
@@ -189,6 +188,9 @@ void WritePeer(DdePeer& peer) {
 }
 
 void ServePeers(DdeInstanceState& state) {
+    // Peers are judged as of the poll's start: time spent in another peer's action (a long
+    // save and export) is not held against those whose frames waited meanwhile.
+    const uint64_t now = DdeNow();
     for (size_t i = 0; i < state.peers.size() && !state.ending; ++i) {
         DdePeer& peer = *state.peers[i];
         if (!peer.broken && !peer.closeWhenSent) {
@@ -197,7 +199,6 @@ void ServePeers(DdeInstanceState& state) {
         }
         WritePeer(peer);
     }
-    const uint64_t now = DdeNow();
     for (auto it = state.peers.begin(); it != state.peers.end() && !state.ending;) {
         DdePeer& peer = **it;
         if (peer.broken || (peer.closeWhenSent && peer.out.empty()) || TimedOut(peer, now)) {

@@ -31,6 +31,9 @@ struct Seen {
 DdeInstance server = 0;
 std::vector<Seen> seen;
 bool endInCallback = false;
+uint64_t fakeNow = 0;
+int latePeer = -1; // sends its first frame while the action on the item "slow" runs
+std::string ConnectFrame();
 
 std::string Text(DdeString handle) {
     char buffer[300];
@@ -47,6 +50,11 @@ DdeData Callback(unsigned type, unsigned, DdeConversation, DdeString hsz1, DdeSt
     case XTYP_CONNECT:
         return Text(hsz1) == "accept" ? DDE_TRUE : DDE_FALSE;
     case XTYP_ADVSTART:
+        if (Text(hsz2) == "slow") { // a save and export that takes seventy seconds
+            fakeNow += 70000;
+            const std::string bytes = ConnectFrame();
+            ::send(latePeer, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        }
         OsDdeSetAnswerNote(server, ("note on " + Text(hsz2)).c_str());
         if (endInCallback) {
             OsDdeUninitialize(server);
@@ -306,8 +314,6 @@ TEST_F(DdeService, SocketFoldersOthersCouldEnterAreRefused) {
     EXPECT_NE(error.find("is not a folder"), std::string::npos) << error;
 }
 
-uint64_t fakeNow = 0;
-
 // True when the server has closed the raw peer (it reads the end, after any answers).
 bool ClosedByServer(int fd) {
     char buffer[512];
@@ -409,6 +415,32 @@ TEST_F(DdeSilentPeers, AcceptedConversationsThatFallSilentAreClosedAfterAMinute)
     const std::vector<unsigned> types = Types();
     EXPECT_EQ(std::count(types.begin(), types.end(), XTYP_DISCONNECT), 16);
     EXPECT_TRUE(Converses(error)) << error;
+}
+
+TEST_F(DdeSilentPeers, FramesThatWaitedOnAnotherPeersLongActionAreStillServed) {
+    latePeer = ConnectRaw(SocketFolder());
+    ASSERT_GE(latePeer, 0);
+    silent.push_back(latePeer);
+    OsDdePoll();
+    fakeNow += 4000; // in time, so far
+    WhileServing([&]() {
+        DdeClientConversation client(5000);
+        DdeAnswer answer;
+        std::string error;
+        ASSERT_TRUE(client.Connect("Zorvel", "accept", answer, error)) << error;
+        EXPECT_TRUE(client.Transact(DDE_WIRE_ADVSTART, "slow", CF_TEXT, "", answer, error));
+    });
+    OsDdePoll();
+    timeval timeout{5, 0};
+    ::setsockopt(latePeer, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    uint8_t reply[64];
+    const ssize_t got = ::recv(latePeer, reply, sizeof reply, 0);
+    ASSERT_GT(got, 0) << "closed: its connection was judged after the other's action";
+    DdeFrame frame;
+    size_t used = 0;
+    ASSERT_EQ(DdeParseFrame(reply, static_cast<size_t>(got), frame, used), DdeParse::Frame);
+    EXPECT_EQ(frame.status, 1); // accepted
+    latePeer = -1;
 }
 
 TEST_F(DdeService, StringHandlesAreCutToTheirBuffers) {
