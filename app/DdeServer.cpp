@@ -1,6 +1,7 @@
 // The DDE server: start-up and stop, the callback with its transcript, and the two actions.
 #include "app/DdeServer.h"
 
+#include "core/MessageBoxes.h"
 #include "platform/os/Paths.h"
 #include "platform/window/MessageBox.h"
 
@@ -49,6 +50,7 @@ void DdeServer::Start() {
     if (instance != 0) {
         return;
     }
+    quitting = false;
     CopyName(topicName, DDE_TOPIC_CREATION);
     CopyName(quitName, DDE_TOPIC_QUIT);
     CopyName(serviceName, DDE_SERVICE_NAME);
@@ -61,7 +63,24 @@ void DdeServer::Start() {
     serviceHandle = OsDdeCreateStringHandle(instance, serviceName, CP_WINANSI);
     topicHandle = OsDdeCreateStringHandle(instance, topicName, CP_WINANSI);
     quitHandle = OsDdeCreateStringHandle(instance, quitName, CP_WINANSI);
-    OsDdeNameService(instance, serviceHandle, 0, DNS_REGISTER);
+    if (OsDdeNameService(instance, serviceHandle, 0, DNS_REGISTER) == DDE_FALSE) {
+        // Clients would reach the other editor, or nothing, without a word: say so.
+        const std::string text = std::string("DDE: the service \"") + serviceName +
+                                 "\" is not registered, this editor runs without it: " +
+                                 OsDdeRegisterError(instance);
+        std::fprintf(stderr, "Zorvel: %s\n", text.c_str());
+        Link().RecordError(text);
+    }
+}
+
+DdeEditorLink& DdeServer::Link() {
+    if (!link) {
+        if (!ownLink) {
+            ownLink = MakeEditorDdeLink();
+        }
+        link = ownLink.get();
+    }
+    return *link;
 }
 
 void DdeServer::Stop() {
@@ -124,19 +143,45 @@ DdeData DdeServer::Handle(unsigned type, DdeString hsz1, DdeString hsz2) {
 }
 
 void DdeServer::RunDdeAction() {
-    if (!link) {
-        if (!ownLink) {
-            ownLink = MakeEditorDdeLink();
-        }
-        link = ownLink.get();
-    }
-    if (std::strcmp(storedTopic, DDE_TOPIC_CREATION) == 0) {
+    Link();
+    if (quitting) {
+        OsDdeSetAnswerNote(instance, "nothing done: the editor is shutting down");
+        actionRefused = true;
+    } else if (std::strcmp(storedTopic, DDE_TOPIC_CREATION) == 0) {
+        // No person waits on a DDE action: a box would stop the editor until someone came.
+        UnattendedMessages boxes;
         actionRefused = !RunCreation();
+        ReportUnattended(boxes.texts);
     } else if (std::strcmp(storedTopic, DDE_TOPIC_QUIT) == 0) {
-        link->ShutdownCore();
+        // The answer goes out first; the shutdown, with its end screen, follows in the
+        // application's exit once the message loop has ended.
+        quitting = true;
+        OsDdeSetAnswerNote(instance, "shutting down");
+        link->Quit();
         Stop();
-        link->EndApplication();
     }
+}
+
+void DdeServer::ReportUnattended(const std::vector<std::string>& texts) {
+    if (texts.empty()) {
+        return;
+    }
+    std::string errors;
+    for (const std::string& text : texts) {
+        // A box's lines become one line of the log and of the answer.
+        std::string line;
+        for (char c : text) {
+            line.push_back(c == '\n' || c == '\r' ? ' ' : c);
+        }
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        link->RecordError(std::string("DDE ") + storedTopic + ": " + line);
+        errors += (errors.empty() ? "" : "; ") + line;
+    }
+    const std::string outcome = OsDdeAnswerNote(instance);
+    OsDdeSetAnswerNote(instance, (errors + (outcome.empty() ? "" : "; ") + outcome).c_str());
+    actionRefused = true;
 }
 
 bool DdeServer::RunCreation() {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 constexpr const char* DDE_SERVICE_NAME = "Zorvel";
 constexpr const char* DDE_TOPIC_CREATION = "creationVRML";
@@ -40,11 +41,11 @@ class DdeEditorLink {
     virtual void OpenByExtension(const std::string& path) = 0;
     // The builder's file manager writes the save file under baseName and exports the world.
     virtual DdeSaveOutcome SaveAndExport(const std::string& baseName) = 0;
-    // The application core's shutdown.
-    virtual void ShutdownCore() = 0;
-    // Deletes the main window object (which ends the message loop) and runs the class
-    // library's own exit.
-    virtual void EndApplication() = 0;
+    // Ends the message loop once the current callback has returned and its answer is out; the
+    // application's exit then shuts the editor down in order (core, DDE, main window).
+    virtual void Quit() = 0;
+    // Records a problem in the editor's error log.
+    virtual void RecordError(const std::string& text) = 0;
 };
 
 // The running editor.
@@ -59,7 +60,8 @@ class DdeServer {
     DdeServer& operator=(const DdeServer&) = delete;
 
     // Start-up: initialises the instance and registers the service. A failed initialisation
-    // shows a box and the editor runs without the service; a failed registration is ignored.
+    // shows a box and the editor runs without the service; a failed registration (the name is
+    // taken by another editor of this user) is told on stderr and in the error log.
     void Start();
     // DdeUninitialize; a second call does nothing.
     void Stop();
@@ -83,12 +85,16 @@ class DdeServer {
 
   private:
     DdeData Handle(unsigned type, DdeString hsz1, DdeString hsz2);
+    DdeEditorLink& Link();
+    // What the boxes of an action would have shown goes to the error log and the answer.
+    void ReportUnattended(const std::vector<std::string>& texts);
     // The "creationVRML" action; false when it must be answered as refused.
     bool RunCreation();
 
     std::unique_ptr<DdeEditorLink> ownLink;
     DdeEditorLink* link = nullptr;
     bool actionRefused = false; // the stored request could not be carried out
+    bool quitting = false; // "quitte" was asked: nothing more is done
 };
 
 // What a peer's item names, split as the server reads it: the text between the first pair of

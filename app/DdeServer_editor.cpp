@@ -5,7 +5,6 @@
 #include "app/EditorApp.h"
 #include "avatar/FileMan.h"
 #include "avatar/OrvMak.h"
-#include "platform/mfc/CWnd.h"
 
 namespace {
 
@@ -25,14 +24,9 @@ class EditorLink : public DdeEditorLink {
         }
         return files->SaveAndExport(baseName) ? DdeSaveOutcome::Done : DdeSaveOutcome::Failed;
     }
-    void ShutdownCore() override { TheEditorApp().core.Shutdown(); }
-    void EndApplication() override {
-        CEditorApp& app = TheEditorApp();
-        // Destroying the main window posts the quit that ends the message loop; the normal exit
-        // that follows finds everything shut down already.
-        delete app.m_pMainWnd;
-        app.m_pMainWnd = nullptr;
-        app.CWinApp::ExitInstance();
+    void Quit() override { TheEditorApp().core.Quit(); }
+    void RecordError(const std::string& text) override {
+        TheEditorApp().core.errorLog.Raise(ERRORLOG_RECORDED, "%s", text.c_str());
     }
 
   private:

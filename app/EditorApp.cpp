@@ -42,6 +42,10 @@ CEditorApp::CEditorApp() : CWinApp(nullptr) {
     const IniSettings ini = ReadIniSettings(cwd);
     dataPath = ini.dataPath;
     sceneFileName = ini.sceneFileName;
+    // A wrong setting would start a black, empty scene without a word.
+    for (const std::string& problem : StartupSettingsProblems(cwd, dataPath.str())) {
+        core.errorLog.Tell(problem);
+    }
 }
 
 CEditorApp& TheEditorApp() {

@@ -12,6 +12,7 @@
 #include "core/scene/World.h"
 #include "platform/os/Paths.h"
 
+#include <cstdio>
 #include <string>
 #include <strings.h>
 
@@ -25,8 +26,25 @@ bool KeyIs(const std::string& key, const char* name) {
     return ::strcasecmp(key.c_str(), name) == 0;
 }
 
+// Why a scene description could not be opened, for a sentence naming it.
+std::string SceneFileProblem(const std::string& path) {
+    if (OsDirectoryExists(path)) {
+        return "is a folder";
+    }
+    if (!OsFileExists(path)) {
+        return "does not exist";
+    }
+    FILE* file = OsOpenFile(path, "rb");
+    if (!file) {
+        return "cannot be read";
+    }
+    const bool empty = std::fgetc(file) == EOF;
+    std::fclose(file);
+    return empty ? "is empty" : "is not a section file (it has no [TYPE] line)";
+}
+
 // "Path": its first line only.
-void ReadPath(QRN_File& file, const std::string& scenePath, World& world) {
+void ReadPath(QRN_File& file, const std::string& scenePath, World& world, ErrorLog& log) {
     if (!file.SelectSection("Path")) {
         world.dataFolder = GetPathDirectory(scenePath);
         return;
@@ -40,6 +58,10 @@ void ReadPath(QRN_File& file, const std::string& scenePath, World& world) {
         std::string folder;
         file.ReadString(folder);
         world.dataFolder = folder + "\\";
+        if (!OsDirectoryExists(world.dataFolder)) {
+            log.Tell("the data folder " + world.dataFolder + " named in the \"Path\" section of " +
+                     file.Name + " does not exist");
+        }
     }
 }
 
@@ -208,12 +230,27 @@ bool AppCore::LoadScene(const char* scenePath, World* world, QRN_File* file) {
     }
     world->Clear();
     const std::string path = scenePath ? scenePath : "";
-    if (!file->Open(GetPathDirectory(path) + SCENE_OVERRIDE_NAME) && !file->Open(path)) {
-        return false;
+    std::string overridePath = GetPathDirectory(path);
+    if (!overridePath.empty() && overridePath.back() == '\\') {
+        overridePath.pop_back(); // the same file, named without a doubled separator
+    }
+    overridePath += SCENE_OVERRIDE_NAME;
+    if (!file->Open(overridePath)) {
+        // Without the file beside the scene the scene itself is read, as usual; one that is
+        // there but cannot be read is a user's file passed over.
+        if (OsFileExists(overridePath)) {
+            errorLog.Tell("the scene description " + overridePath + " " +
+                          SceneFileProblem(overridePath) + ": " + path + " is read instead");
+        }
+        if (!file->Open(path)) {
+            errorLog.Tell("the scene description " + path + " " + SceneFileProblem(path) +
+                          ": the scene stays empty");
+            return false;
+        }
     }
     file->SetMode(QRN_READ);
 
-    ReadPath(*file, path, *world);
+    ReadPath(*file, path, *world, errorLog);
     captureFolder = world->dataFolder;
     ReadCapture(*file, *this);
     ReadDirectories(*file, *world);

@@ -58,3 +58,8 @@ void ErrorLog::Raise(int severity, const char* format, ...) {
         ShowAppMessageBox(std::string("Stop Error Raised :\n") + message, MB_OK);
     }
 }
+
+void ErrorLog::Tell(const std::string& text) {
+    std::fprintf(stderr, "Zorvel: %s\n", text.c_str());
+    Raise(ERRORLOG_RECORDED, "%s", text.c_str());
+}

@@ -2,6 +2,8 @@
 // two graver severities tell the user at once in a box.
 #pragma once
 
+#include <string>
+
 constexpr int ERRORLOG_ENTRIES = 50; // beyond this the oldest entry is reused
 constexpr int ERRORLOG_TEXT_SIZE = 256; // bytes per message, terminator included
 
@@ -29,6 +31,10 @@ class ErrorLog {
 
     // Records one printf-style message (cut to 255 characters) and reacts to its severity.
     void Raise(int severity, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+    // Records text as recorded only and writes it to stderr as well: for problems that stop
+    // nothing but must not pass without a word (a missing setting or start-up file).
+    void Tell(const std::string& text);
 
     // The oldest message; the list runs in order of arrival.
     const ErrorLogEntry* Head() const { return head; }

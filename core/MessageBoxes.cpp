@@ -6,7 +6,38 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+UnattendedMessages* unattended = nullptr;
+
+int AnswerThatChangesNothing(unsigned style) {
+    switch (style & MB_TYPEMASK) {
+    case MB_YESNO:
+        return IDNO;
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+        return IDCANCEL;
+    default:
+        return IDOK;
+    }
+}
+
+} // namespace
+
+UnattendedMessages::UnattendedMessages() : outer(unattended) {
+    unattended = this;
+}
+
+UnattendedMessages::~UnattendedMessages() {
+    unattended = outer;
+}
+
 int ShowAppMessageBox(const std::string& text, unsigned style) {
+    if (unattended) {
+        std::fprintf(stderr, "[%s] %s\n", MSGBOX_APP_NAME, text.c_str());
+        unattended->texts.push_back(text);
+        return AnswerThatChangesNothing(style);
+    }
     return OsMessageBox(text, MSGBOX_APP_NAME, style);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <string>
+#include <vector>
 
 // Caption of every box the editor shows.
 constexpr const char* MSGBOX_APP_NAME = "Zorvel";
@@ -18,8 +19,26 @@ constexpr unsigned MSGBOX_QUESTION_STYLE = 36; // question icon, Yes and No
 constexpr int MSGBOX_FATAL_EXIT_CODE = -1;
 
 // Shows text as given (never as a format) in a box captioned with the application's name and
-// returns the button chosen.
+// returns the button chosen. While an UnattendedMessages scope is open no box is shown: the
+// text goes to stderr and to the scope, and the answer is the one that changes nothing (No,
+// Cancel, or OK for a box with nothing else).
 int ShowAppMessageBox(const std::string& text, unsigned style);
+
+// Work that no person waits on (an action driven by another program) opens this scope, so that
+// a box never stops it; the texts the boxes would have shown are kept, in order, for the
+// caller to report. Scopes nest: the innermost one collects.
+class UnattendedMessages {
+  public:
+    UnattendedMessages();
+    ~UnattendedMessages();
+    UnattendedMessages(const UnattendedMessages&) = delete;
+    UnattendedMessages& operator=(const UnattendedMessages&) = delete;
+
+    std::vector<std::string> texts;
+
+  private:
+    UnattendedMessages* outer;
+};
 
 // Each of the first count lines followed by "\n"; empty for a count of 0 or less.
 std::string JoinMessageLines(int count, const std::string* lines, int available);

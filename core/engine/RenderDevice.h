@@ -7,6 +7,7 @@
 #include "core/engine/ActiveDriver.h"
 
 #include <string>
+#include <vector>
 
 class DeviceSettings;
 class PlanarImage;
@@ -103,6 +104,24 @@ void EngineLogBegin();
 // Appends one text (a printf format) and a line break; the text waits in memory while the file
 // cannot be opened.
 void EngineLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Holds the engine log's texts back while a lookup tries a name under a form that may not
+// exist: the driver's report of a miss that a later form makes good is no error. What is held
+// is logged when the hold ends, unless it was dropped. Holds nest; the innermost one holds.
+class EngineLogHold {
+  public:
+    EngineLogHold();
+    ~EngineLogHold();
+    EngineLogHold(const EngineLogHold&) = delete;
+    EngineLogHold& operator=(const EngineLogHold&) = delete;
+
+    void Drop() { held.clear(); }
+
+  private:
+    friend void EngineLog(const char* format, ...);
+    std::vector<std::string> held;
+    EngineLogHold* outer;
+};
 
 // The screenshot's pixel decoding: the image pixel (red, green, blue) of 16-bit pixel p in a
 // 5-5-5 or 5-6-5 surface format; false for any other format.

@@ -15,8 +15,20 @@ constexpr const char* ENGINE_LOG_REVISION = "Rev: AUGUST.06.1999";
 constexpr int ENGINE_LOG_TEXT_BYTES = 2048; // one logged text; longer ones are cut
 
 std::string pending; // texts not yet in the file
+EngineLogHold* hold = nullptr; // the innermost hold, which takes every text
 
 } // namespace
+
+EngineLogHold::EngineLogHold() : outer(hold) {
+    hold = this;
+}
+
+EngineLogHold::~EngineLogHold() {
+    hold = outer;
+    for (const std::string& text : held) {
+        EngineLog("%s", text.c_str());
+    }
+}
 
 void EngineLogBegin() {
     if (FILE* f = OsOpenFile(ENGINE_LOG_NAME, "w")) {
@@ -31,6 +43,10 @@ void EngineLog(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(text, sizeof(text), format, args);
     va_end(args);
+    if (hold) {
+        hold->held.push_back(text);
+        return;
+    }
     pending += text;
     FILE* f = OsOpenFile(ENGINE_LOG_NAME, "a+");
     if (f == nullptr) {

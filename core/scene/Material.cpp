@@ -4,7 +4,9 @@
 #include "KVX/KVXdriver.h"
 #include "core/PathHelpers.h"
 #include "core/engine/ActiveDriver.h"
+#include "core/engine/RenderDevice.h"
 #include "core/scene/EngineList.h"
+#include "platform/os/Paths.h"
 
 #include <cstdio>
 #include <cstring>
@@ -189,8 +191,24 @@ void MaterialTable::AttachTexture(MaterialRecord& record, const char* textureNam
         return;
     }
     const std::string file = textureFolder + textureName;
-    if (!texture->LoadFromFile(ReplacePathExtension(file, "PCX").c_str()) &&
-        !texture->LoadFromFile(ReplacePathExtension(file, "TGA").c_str())) {
+    const std::string forms[] = {ReplacePathExtension(file, "PCX"),
+                                 ReplacePathExtension(file, "TGA")};
+    bool loaded = false;
+    for (const std::string& form : forms) {
+        EngineLogHold miss;
+        loaded = texture->LoadFromFile(form.c_str());
+        // A form that is not there is the lookup going on; a file there that does not load
+        // keeps the driver's report.
+        if (loaded || !OsFileExists(form)) {
+            miss.Drop();
+        }
+        if (loaded) {
+            break;
+        }
+    }
+    if (!loaded) {
+        EngineLog("Texture %s not found: neither %s nor %s could be loaded", textureName,
+                  forms[0].c_str(), forms[1].c_str());
         delete texture;
         record.flags &= ~MATERIAL_TEXTURED;
         return;

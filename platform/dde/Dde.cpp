@@ -5,6 +5,7 @@
 #include "platform/dde/DdeWire.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -174,6 +175,9 @@ void DdeServeFrames(DdeInstanceState& instance, DdePeer& peer) {
         }
     }
     peer.in.erase(0, start);
+    if (start > 0) {
+        peer.lastHeard = DdeNow(); // answered now, however long the callbacks took
+    }
 }
 
 void DdeNotifyDisconnect(DdeInstanceState& instance, DdePeer& peer) {
@@ -280,6 +284,35 @@ void OsDdeSetAnswerNote(DdeInstance instance, const char* note) {
     if (DdeInstanceState* state = DdeFindInstance(instance)) {
         state->note = note ? note : "";
     }
+}
+
+std::string OsDdeAnswerNote(DdeInstance instance) {
+    const DdeInstanceState* state = DdeFindInstance(instance);
+    return state ? state->note : std::string();
+}
+
+std::string OsDdeRegisterError(DdeInstance instance) {
+    const DdeInstanceState* state = DdeFindInstance(instance);
+    return state ? state->registerError : std::string("no such DDE instance");
+}
+
+namespace {
+
+uint64_t (*testClock)() = nullptr;
+
+} // namespace
+
+void OsDdeSetClock(uint64_t (*clock)()) {
+    testClock = clock;
+}
+
+uint64_t DdeNow() {
+    if (testClock) {
+        return testClock();
+    }
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
 }
 
 DdeConversation DdeNewConversationId() {

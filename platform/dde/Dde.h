@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 using DdeInstance = uint32_t; // 0 is no instance
 using DdeString = uintptr_t; // string handle; 0 is none
@@ -77,9 +78,18 @@ DdeData OsDdeNameService(DdeInstance instance, DdeString service, DdeString rese
 DdeData OsDdeCreateDataHandle(DdeInstance instance, const void* data, uint32_t size,
                               uint32_t offset, DdeString item, unsigned format, unsigned command);
 
+// Why the last OsDdeNameService registration of the instance failed (another live server of
+// this user holds the name, the socket folder is unusable, ...); empty after a success.
+std::string OsDdeRegisterError(DdeInstance instance);
+
 // Our addition: a short note sent with the answer to the transaction being handled, saying why
 // it was refused or what came of it (DDE itself has no way to tell a peer why).
 void OsDdeSetAnswerNote(DdeInstance instance, const char* note);
+// The note set so far for the answer being made.
+std::string OsDdeAnswerNote(DdeInstance instance);
+
+// Tests replace the clock that times silent peers out; null restores the steady clock.
+void OsDdeSetClock(uint64_t (*clock)());
 
 // Serves every instance: accepts peers, reads their frames and runs the callbacks. Returns at
 // once when nothing waits, and does nothing when called again from inside a callback.

@@ -10,6 +10,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace {
+
+void TakeAnswer(const DdeFrame& reply, DdeAnswer& answer) {
+    answer.acknowledged = reply.status != 0;
+    answer.note = reply.name1;
+    answer.format = reply.format;
+    answer.data = reply.data;
+}
+
+} // namespace
+
 bool DdeClientConversation::Connect(const std::string& service, const std::string& topic,
                                     DdeAnswer& answer, std::string& error) {
     Disconnect();
@@ -30,7 +41,11 @@ bool DdeClientConversation::Connect(const std::string& service, const std::strin
         return false;
     }
     if (!answer.acknowledged) {
-        error = "the server refused the topic \"" + topic + "\" of the service \"" + service + "\"";
+        // A server that gives a reason refused for it (it is full, say); without one it
+        // refused the topic.
+        error = answer.note.empty() ? "the server refused the topic \"" + topic +
+                                          "\" of the service \"" + service + "\""
+                                    : "the server refused the conversation: " + answer.note;
         Disconnect();
         return false;
     }
@@ -80,7 +95,8 @@ bool DdeClientConversation::Exchange(const DdeFrame& frame, DdeAnswer& answer, s
         if (n <= 0) {
             error =
                 std::string("the server closed the conversation (") + std::strerror(errno) + ")";
-            return false;
+            // A server that turned us away answered before closing: that answer tells why.
+            return ReadAnswerLeft(answer);
         }
         sent += static_cast<size_t>(n);
     }
@@ -97,10 +113,7 @@ bool DdeClientConversation::Exchange(const DdeFrame& frame, DdeAnswer& answer, s
         }
         if (result == DdeParse::Frame) {
             pending.erase(0, used);
-            answer.acknowledged = reply.status != 0;
-            answer.note = reply.name1;
-            answer.format = reply.format;
-            answer.data = reply.data;
+            TakeAnswer(reply, answer);
             return true;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -128,4 +141,22 @@ bool DdeClientConversation::Exchange(const DdeFrame& frame, DdeAnswer& answer, s
             return false;
         }
     }
+}
+
+bool DdeClientConversation::ReadAnswerLeft(DdeAnswer& answer) {
+    char chunk[16 * 1024];
+    ssize_t got;
+    while ((got = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT)) > 0) {
+        pending.append(chunk, static_cast<size_t>(got));
+    }
+    DdeFrame reply;
+    size_t used = 0;
+    if (DdeParseFrame(reinterpret_cast<const uint8_t*>(pending.data()), pending.size(), reply,
+                      used) != DdeParse::Frame ||
+        reply.kind != DDE_WIRE_REPLY) {
+        return false;
+    }
+    pending.erase(0, used);
+    TakeAnswer(reply, answer);
+    return true;
 }

@@ -34,6 +34,8 @@ class DdeClientConversation {
 
   private:
     bool Exchange(const DdeFrame& frame, DdeAnswer& answer, std::string& error);
+    // The answer already received when sending failed; false when there is none.
+    bool ReadAnswerLeft(DdeAnswer& answer);
 
     int fd = -1;
     int timeoutMs;

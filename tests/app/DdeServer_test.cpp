@@ -2,7 +2,9 @@
 // which conversations it accepts and what its transcript says, how an item's files are read,
 // what each outcome answers, the request's fixed answer, and "quitte".
 #include "app/DdeServer.h"
+#include "core/MessageBoxes.h"
 #include "platform/dde/DdeClient.h"
+#include "platform/window/MessageBox.h"
 #include "tests/platform/DdeServing.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +17,24 @@ namespace {
 class RecordingEditor : public DdeEditorLink {
   public:
     bool HasAvatarBuilder() override { return hasBuilder; }
-    void OpenByExtension(const std::string& path) override { calls.push_back("open " + path); }
+    // A file named "missing..." is warned about as the file manager does, through a box.
+    void OpenByExtension(const std::string& path) override {
+        calls.push_back("open " + path);
+        if (path.find("missing") != std::string::npos) {
+            ShowWarningMessage(2, "FileMan::Could not Load :", path);
+        }
+    }
     DdeSaveOutcome SaveAndExport(const std::string& baseName) override {
         calls.push_back("save " + baseName);
         return outcome;
     }
-    void ShutdownCore() override { calls.push_back("shutdown"); }
-    void EndApplication() override { calls.push_back("end"); }
+    void Quit() override { calls.push_back("quit"); }
+    void RecordError(const std::string& text) override { errors.push_back(text); }
 
     bool hasBuilder = true;
     DdeSaveOutcome outcome = DdeSaveOutcome::Done;
     std::vector<std::string> calls;
+    std::vector<std::string> errors;
 };
 
 class DdeServerTest : public DdeRuntimeFolder {
@@ -35,10 +44,16 @@ class DdeServerTest : public DdeRuntimeFolder {
         // The transcript is written in the working folder.
         oldFolder = std::filesystem::current_path();
         std::filesystem::current_path(runtime);
+        // A box would wait for a person; no DDE action may show one.
+        OsSetMessageBoxAnswerer([this](const std::string& text, const std::string&, unsigned) {
+            boxes.push_back(text);
+            return IDOK;
+        });
         server.Start();
         ASSERT_TRUE(server.Running());
     }
     void TearDown() override {
+        OsSetMessageBoxAnswerer(nullptr);
         server.Stop();
         std::filesystem::current_path(oldFolder);
         DdeRuntimeFolder::TearDown();
@@ -65,6 +80,7 @@ class DdeServerTest : public DdeRuntimeFolder {
     RecordingEditor editor;
     DdeServer server{&editor};
     std::filesystem::path oldFolder;
+    std::vector<std::string> boxes;
 };
 
 TEST_F(DdeServerTest, AcceptsOnlyItsServiceAndTopicsAsSpelt) {
@@ -173,14 +189,69 @@ TEST_F(DdeServerTest, LongItemsAreStoredCutTo255Characters) {
     EXPECT_EQ(std::string(server.storedItem).size(), 255u);
 }
 
-TEST_F(DdeServerTest, QuitShutsTheCoreDownStopsTheServerAndEndsTheApplication) {
+TEST_F(DdeServerTest, ErrorsOfAnActionGoToTheLogAndTheAnswerNeverToABox) {
     DdeAnswer answer;
-    ASSERT_TRUE(Converse("Zorvel", "quitte", DDE_WIRE_ADVSTART, "", answer));
-    EXPECT_TRUE(answer.acknowledged); // answered before the service closed
-    EXPECT_EQ(editor.calls, (std::vector<std::string>{"shutdown", "end"}));
+    ASSERT_TRUE(Converse("Zorvel", "creationVRML", DDE_WIRE_ADVSTART,
+                         "\"C:\\a\\missing.sap\" \"C:\\a\\c.sav\"", answer));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(editor.calls, (std::vector<std::string>{"open C:\\a\\missing.sap",
+                                                      "open C:\\a\\c.sav", "save missing"}));
+    EXPECT_EQ(editor.errors, std::vector<std::string>{
+                                 "DDE creationVRML: FileMan::Could not Load : C:\\a\\missing.sap"});
+    EXPECT_FALSE(answer.acknowledged); // a failure is not answered as a success
+    EXPECT_EQ(answer.note,
+              "FileMan::Could not Load : C:\\a\\missing.sap; saved and exported as missing");
+
+    // Outside an action the box is shown as before.
+    ShowWarningMessage(1, "by hand");
+    EXPECT_EQ(boxes, std::vector<std::string>{"by hand\n"});
+}
+
+TEST_F(DdeServerTest, QuitIsAnsweredThenTheEditorShutsDownAfterTheCallback) {
+    DdeAnswer answer, late;
+    WhileServing([&]() {
+        DdeClientConversation client(5000);
+        std::string error;
+        DdeAnswer connected;
+        ASSERT_TRUE(client.Connect("Zorvel", "quitte", connected, error)) << error;
+        ASSERT_TRUE(client.Transact(DDE_WIRE_ADVSTART, "now", CF_TEXT, "", answer, error)) << error;
+        // The service closes with the answer: nothing more is done.
+        EXPECT_FALSE(client.Transact(DDE_WIRE_ADVSTART, "again", CF_TEXT, "", late, error));
+    });
+    EXPECT_TRUE(answer.acknowledged);
+    EXPECT_EQ(answer.note, "shutting down");
+    // Inside the callback only the end of the message loop is asked for: the shutdown, with its
+    // end-screen wait, runs in the application's exit, after the answer went out.
+    EXPECT_EQ(editor.calls, std::vector<std::string>{"quit"});
     EXPECT_FALSE(server.Running());
     EXPECT_FALSE(std::filesystem::exists(SocketFolder() + "/zorvel"));
     server.Stop(); // the application's exit stops it again: nothing happens
+}
+
+DdeData HolderCallback(unsigned, unsigned, DdeConversation, DdeString, DdeString, DdeData, uintptr_t,
+                       uintptr_t) {
+    return DDE_FALSE;
+}
+
+TEST_F(DdeServerTest, AnEditorStartedWhileTheNameIsTakenSaysItRunsWithoutTheService) {
+    server.Stop();
+    DdeInstance holder = 0; // the editor that was there first
+    ASSERT_EQ(OsDdeInitialize(&holder, &HolderCallback, 0), DMLERR_NO_ERROR);
+    ASSERT_NE(OsDdeNameService(holder, OsDdeCreateStringHandle(holder, "Zorvel", CP_WINANSI), 0,
+                               DNS_REGISTER),
+              DDE_FALSE);
+    ::testing::internal::CaptureStderr();
+    server.Start();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    OsDdeUninitialize(holder);
+    ASSERT_EQ(editor.errors.size(), 1u);
+    const std::string& text = editor.errors[0];
+    EXPECT_NE(text.find("DDE: the service \"Zorvel\" is not registered, this editor runs "
+                        "without it: another program of this user"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(err.find(text), std::string::npos) << err;
+    EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace

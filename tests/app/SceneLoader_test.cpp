@@ -55,6 +55,69 @@ TEST_F(SceneLoaderTest, VesuBesideTheSceneIsReadFirst) {
     EXPECT_FALSE(core.LoadScene(other.System("Any.scn").c_str(), nullptr, &file));
 }
 
+// The latest message of the error log that is not the section-file layer's own code.
+std::string LastTold(const AppCore& core) {
+    std::string last;
+    for (const ErrorLogEntry* e = core.errorLog.Head(); e && e->Severity != ERRORLOG_FREE;
+         e = e->Next) {
+        if (std::string(e->Text).find(' ') != std::string::npos) {
+            last = e->Text;
+        }
+    }
+    return last;
+}
+
+TEST_F(SceneLoaderTest, ASceneThatCannotBeOpenedIsToldByName) {
+    struct Case {
+        const char* what;
+        const char* orvi; // null: no file; "<folder>": a folder of that name
+        const char* vesu;
+        bool loads;
+        const char* told; // "<orvi>" and "<vesu>" stand for the two paths
+    } cases[] = {
+        {"missing", nullptr, nullptr, false,
+         "the scene description <orvi> does not exist: the scene stays empty"},
+        {"empty", "", nullptr, false, "the scene description <orvi> is empty: the scene stays empty"},
+        {"not a section file", "just some text\r\n", nullptr, false,
+         "the scene description <orvi> is not a section file (it has no [TYPE] line): the scene "
+         "stays empty"},
+        {"a folder", "<folder>", nullptr, false,
+         "the scene description <orvi> is a folder: the scene stays empty"},
+        {"vesu.scn garbled", "[TYPE]\r\nscene\r\n", "garbage", true,
+         "the scene description <vesu> is not a section file (it has no [TYPE] line): <orvi> is "
+         "read instead"},
+        {"all well", "[TYPE]\r\nscene\r\n", nullptr, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder scratch;
+        const std::string orvi = scratch.System("Orvi.scn");
+        const std::string vesu = scratch.System("vesu.scn");
+        if (c.orvi && std::string(c.orvi) == "<folder>") {
+            OsMakeDirectory(orvi);
+        } else if (c.orvi) {
+            scratch.Write("Orvi.scn", c.orvi);
+        }
+        if (c.vesu) {
+            scratch.Write("vesu.scn", c.vesu);
+        }
+        AppCore fresh;
+        world = std::make_unique<World>();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(fresh.LoadScene(orvi.c_str(), world.get(), &file), c.loads);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        std::string told = c.told;
+        for (const auto& name : {std::make_pair("<orvi>", orvi), std::make_pair("<vesu>", vesu)}) {
+            const size_t at = told.find(name.first);
+            if (at != std::string::npos) {
+                told.replace(at, std::string(name.first).size(), name.second);
+            }
+        }
+        EXPECT_EQ(LastTold(fresh), told);
+        EXPECT_EQ(err, told.empty() ? "" : "Zorvel: " + told + "\n");
+    }
+}
+
 TEST_F(SceneLoaderTest, PathGivesTheDataFolder) {
     struct Case {
         const char* what;
@@ -67,6 +130,12 @@ TEST_F(SceneLoaderTest, PathGivesTheDataFolder) {
         {"other first key", "[Path]\r\nFolder,D:\\x\r\nData,D:\\y\r\n", "previous\\"},
         {"empty section", "[Path]\r\n", "previous\\"},
     };
+    // A data folder that does not exist is told, naming the scene description.
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(Load("[Path]\r\nData,\\no\\such\\folder\r\n"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Zorvel: the data folder \\no\\such\\folder\\ named in the \"Path\" section of " +
+                  folder.System("Orvi.scn") + " does not exist\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         world = std::make_unique<World>();

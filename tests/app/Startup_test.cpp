@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -64,6 +65,82 @@ TEST(IniSettings, ValuesAndDefaults) {
         EXPECT_EQ(s.dataPath.str(), expectedData) << c.what;
         EXPECT_EQ(s.sceneFileName.str(), expectedScene) << c.what;
     }
+}
+
+TEST(IniSettings, ProblemsAreToldNamingTheFile) {
+    const std::string longValue(200, 'x');
+    struct Case {
+        const char* what;
+        const char* ini; // null: no file
+        std::string dataPath; // "<data>": a folder that exists
+        std::vector<std::string> problems; // "<ini>" stands for the ini file's path
+    } cases[] = {
+        {"all well", "[Orvistan]\r\nDataPath=x\r\nDataFile=Orvi.scn\r\n", "<data>", {}},
+        {"comments and blank lines", "; set by hand\r\n\r\n[Orvistan]\r\nDataPath=x\r\n", "<data>",
+         {}},
+        {"no file", nullptr, "<data>",
+         {"<ini> was not found or cannot be read: the data folder is the working folder <cwd> "
+          "and the scene file Orvi.scn"}},
+        {"not text", nullptr, "<data>", {"<ini> is not a text file: the default settings are used"}},
+        {"no section", "[Other]\r\nDataPath=x\r\n", "<data>",
+         {"<ini> has no [Orvistan] section: the data folder is the working folder <cwd> and the "
+          "scene file Orvi.scn"}},
+        {"a line that is no setting", "[Orvistan]\r\nDataPath=x\r\nDataFile Orvi.scn\r\n",
+         "<data>", {"<ini>, line 3 is not a setting (key=value): \"DataFile Orvi.scn\""}},
+        {"unclosed section", "[Orvistan\r\nDataPath=x\r\n", "<data>",
+         {"<ini>, line 1: the section name \"[Orvistan\" has no ']'"}},
+        {"no DataPath", "[Orvistan]\r\nDataFile=Orvi.scn\r\n", "<data>",
+         {"<ini> names no DataPath: the data folder is the working folder <cwd>"}},
+        {"a value cut", nullptr, "<data>",
+         {"<ini>, line 2: the value of DataPath is longer than 127 characters and was cut"}},
+        {"no data folder", "[Orvistan]\r\nDataPath=\\no\\such\r\n", "\\no\\such\\",
+         {"the data folder \\no\\such\\ does not exist (DataPath in <ini>)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string what = c.what;
+        if (what == "a value cut") {
+            folder.Write("orvistan.ini", "[Orvistan]\nDataPath=" + longValue + "\n");
+        } else if (what == "not text") {
+            folder.Write("orvistan.ini", std::string("[Orvistan]\r\nDataPath=x\0\r\n", 25));
+        } else if (c.ini) {
+            folder.Write("orvistan.ini", c.ini);
+        }
+        std::vector<std::string> expected = c.problems;
+        for (std::string& text : expected) {
+            for (const auto& name : {std::make_pair(std::string("<ini>"),
+                                                    folder.System() + "\\orvistan.ini"),
+                                     std::make_pair(std::string("<cwd>"), folder.System())}) {
+                const size_t at = text.find(name.first);
+                if (at != std::string::npos) {
+                    text.replace(at, name.first.size(), name.second);
+                }
+            }
+        }
+        const std::string data = c.dataPath == "<data>" ? folder.System() + "\\" : c.dataPath;
+        EXPECT_EQ(StartupSettingsProblems(folder.System(), data), expected);
+    }
+}
+
+// The build's step that writes the run folder's ini file: only when it is missing.
+TEST(IniSettings, TheBuildWritesTheRunFoldersIniOnlyWhenMissing) {
+    TempFolder folder;
+    const std::string ini = folder.path + "/orvistan.ini";
+    const std::string step = "cmake -DTEMPLATE='" + std::string(ZORVEL_TEST_SOURCE_DIR) +
+                             "/../data/orvistan.ini.in' -DOUTPUT='" + ini +
+                             "' '-DZORVEL_DATA_DIR_SYSTEM=\\d\\Data' -P '" +
+                             ZORVEL_TEST_SOURCE_DIR + "/../data/WriteRunIni.cmake'";
+    const auto read = [&]() {
+        std::ifstream in(ini, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    ASSERT_EQ(std::system(step.c_str()), 0);
+    EXPECT_EQ(read(), "[Orvistan]\r\nDataPath=\\d\\Data\r\nDataFile=Orvi.scn\r\n");
+    const std::string edited = "[Orvistan]\r\nDataPath=\\mine\r\nDataFile=Mine.scn\r\n";
+    folder.Write("orvistan.ini", edited);
+    ASSERT_EQ(std::system(step.c_str()), 0);
+    EXPECT_EQ(read(), edited); // the user's edit stays
 }
 
 TEST(CommandLine, AskFlag) {

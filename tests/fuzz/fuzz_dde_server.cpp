@@ -37,8 +37,8 @@ class CheckingEditor : public DdeEditorLink {
         }
         return DdeSaveOutcome::Done;
     }
-    void ShutdownCore() override {}
-    void EndApplication() override {}
+    void Quit() override {}
+    void RecordError(const std::string&) override {}
 };
 
 // A private runtime and working folder, so that the socket and the transcript stay there.

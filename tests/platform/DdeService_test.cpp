@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +31,9 @@ struct Seen {
 DdeInstance server = 0;
 std::vector<Seen> seen;
 bool endInCallback = false;
+uint64_t fakeNow = 0;
+int latePeer = -1; // sends its first frame while the action on the item "slow" runs
+std::string ConnectFrame();
 
 std::string Text(DdeString handle) {
     char buffer[300];
@@ -46,6 +50,11 @@ DdeData Callback(unsigned type, unsigned, DdeConversation, DdeString hsz1, DdeSt
     case XTYP_CONNECT:
         return Text(hsz1) == "accept" ? DDE_TRUE : DDE_FALSE;
     case XTYP_ADVSTART:
+        if (Text(hsz2) == "slow") { // a save and export that takes seventy seconds
+            fakeNow += 70000;
+            const std::string bytes = ConnectFrame();
+            ::send(latePeer, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        }
         OsDdeSetAnswerNote(server, ("note on " + Text(hsz2)).c_str());
         if (endInCallback) {
             OsDdeUninitialize(server);
@@ -158,15 +167,34 @@ TEST_F(DdeService, ExecutesAndPokesFailWithoutTheCallbackWhenTheFlagsSaySo) {
     EXPECT_EQ(Types(), (std::vector<unsigned>{XTYP_CONNECT, XTYP_DISCONNECT}));
 }
 
-// Sends raw bytes on a new connection and reports whether the server closed it.
-bool ServerClosesAfter(const std::string& folder, const std::string& bytes) {
+// A peer of our own: connects to the service and sends only what it is given.
+int ConnectRaw(const std::string& folder) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const std::string path = folder + "/zorvel";
-    std::strcpy(address.sun_path, path.c_str());
+    std::strcpy(address.sun_path, (folder + "/zorvel").c_str());
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The first frame of a conversation on the topic "accept".
+std::string ConnectFrame() {
+    DdeFrame connect;
+    connect.kind = DDE_WIRE_CONNECT;
+    connect.name1 = "Zorvel";
+    connect.name2 = "accept";
+    std::string bytes;
+    EXPECT_TRUE(DdeEncodeFrame(connect, bytes));
+    return bytes;
+}
+
+// Sends raw bytes on a new connection and reports whether the server closed it.
+bool ServerClosesAfter(const std::string& folder, const std::string& bytes) {
+    const int fd = ConnectRaw(folder);
+    if (fd < 0) {
         return false;
     }
     ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -212,12 +240,7 @@ TEST_F(DdeService, PeersOfAnotherUserAreClosedBeforeTheCallback) {
     ::chmod(runtime.c_str(), 0711);
     ::chmod(SocketFolder().c_str(), 0711);
     ::chmod((SocketFolder() + "/zorvel").c_str(), 0777);
-    DdeFrame connect;
-    connect.kind = DDE_WIRE_CONNECT;
-    connect.name1 = "Zorvel";
-    connect.name2 = "accept";
-    std::string bytes;
-    ASSERT_TRUE(DdeEncodeFrame(connect, bytes));
+    const std::string bytes = ConnectFrame();
     const pid_t child = ::fork();
     if (child == 0) {
         if (::setuid(65534) != 0) {
@@ -289,6 +312,135 @@ TEST_F(DdeService, SocketFoldersOthersCouldEnterAreRefused) {
     DdeAnswer answer;
     EXPECT_FALSE(client.Connect("Zorvel", "accept", answer, error));
     EXPECT_NE(error.find("is not a folder"), std::string::npos) << error;
+}
+
+// True when the server has closed the raw peer (it reads the end, after any answers).
+bool ClosedByServer(int fd) {
+    char buffer[512];
+    for (;;) {
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno == ECONNRESET)) {
+            return true;
+        }
+        if (got < 0) {
+            return false;
+        }
+    }
+}
+
+class DdeSilentPeers : public DdeService {
+  protected:
+    void SetUp() override {
+        DdeService::SetUp();
+        fakeNow = 1000;
+        OsDdeSetClock([]() { return fakeNow; });
+        ASSERT_TRUE(Register("Zorvel"));
+    }
+    void TearDown() override {
+        for (int fd : silent) {
+            ::close(fd);
+        }
+        OsDdeSetClock(nullptr);
+        DdeService::TearDown();
+    }
+    // Sixteen peers that connect and never send: every place is taken.
+    void FillWithSilentPeers() {
+        for (size_t i = 0; i < 16; ++i) {
+            const int fd = ConnectRaw(SocketFolder());
+            ASSERT_GE(fd, 0);
+            silent.push_back(fd);
+            OsDdePoll(); // taken from the backlog, as the editor's loop does
+        }
+    }
+    // A client's conversation on "accept"; its error when it was refused.
+    bool Converses(std::string& error) {
+        bool ok = false;
+        WhileServing([&]() {
+            DdeClientConversation client(5000);
+            DdeAnswer answer;
+            ok = client.Connect("Zorvel", "accept", answer, error) &&
+                 client.Transact(DDE_WIRE_REQUEST, "x", CF_TEXT, "", answer, error);
+        });
+        return ok;
+    }
+    std::vector<int> silent;
+};
+
+TEST_F(DdeSilentPeers, AFullServerTellsTheClientItIsFull) {
+    FillWithSilentPeers();
+    std::string error;
+    EXPECT_FALSE(Converses(error));
+    EXPECT_EQ(error, "the server refused the conversation: the server is full: 16 conversations "
+                     "are open; try again later");
+    for (int fd : silent) {
+        EXPECT_FALSE(ClosedByServer(fd)); // not yet too long
+    }
+}
+
+TEST_F(DdeSilentPeers, PeersThatNeverConnectAreClosedAfterAFewSeconds) {
+    FillWithSilentPeers();
+    fakeNow += 5000;
+    OsDdePoll();
+    EXPECT_FALSE(ClosedByServer(silent[0])); // five seconds is still in time
+    fakeNow += 1;
+    OsDdePoll();
+    for (int fd : silent) {
+        EXPECT_TRUE(ClosedByServer(fd));
+    }
+    std::string error;
+    EXPECT_TRUE(Converses(error)) << error;
+}
+
+TEST_F(DdeSilentPeers, AcceptedConversationsThatFallSilentAreClosedAfterAMinute) {
+    const std::string bytes = ConnectFrame();
+    for (size_t i = 0; i < 16; ++i) {
+        const int fd = ConnectRaw(SocketFolder());
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(bytes.size()));
+        silent.push_back(fd);
+        OsDdePoll();
+    }
+    OsDdePoll(); // the last one's conversation accepted
+    fakeNow += 59000;
+    OsDdePoll();
+    std::string error;
+    EXPECT_FALSE(Converses(error)); // the sixteen still hold every place
+    EXPECT_NE(error.find("the server is full"), std::string::npos) << error;
+    fakeNow += 1001;
+    OsDdePoll();
+    for (int fd : silent) {
+        EXPECT_TRUE(ClosedByServer(fd));
+    }
+    const std::vector<unsigned> types = Types();
+    EXPECT_EQ(std::count(types.begin(), types.end(), XTYP_DISCONNECT), 16);
+    EXPECT_TRUE(Converses(error)) << error;
+}
+
+TEST_F(DdeSilentPeers, FramesThatWaitedOnAnotherPeersLongActionAreStillServed) {
+    latePeer = ConnectRaw(SocketFolder());
+    ASSERT_GE(latePeer, 0);
+    silent.push_back(latePeer);
+    OsDdePoll();
+    fakeNow += 4000; // in time, so far
+    WhileServing([&]() {
+        DdeClientConversation client(5000);
+        DdeAnswer answer;
+        std::string error;
+        ASSERT_TRUE(client.Connect("Zorvel", "accept", answer, error)) << error;
+        EXPECT_TRUE(client.Transact(DDE_WIRE_ADVSTART, "slow", CF_TEXT, "", answer, error));
+    });
+    OsDdePoll();
+    timeval timeout{5, 0};
+    ::setsockopt(latePeer, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    uint8_t reply[64];
+    const ssize_t got = ::recv(latePeer, reply, sizeof reply, 0);
+    ASSERT_GT(got, 0) << "closed: its connection was judged after the other's action";
+    DdeFrame frame;
+    size_t used = 0;
+    ASSERT_EQ(DdeParseFrame(reply, static_cast<size_t>(got), frame, used), DdeParse::Frame);
+    EXPECT_EQ(frame.status, 1); // accepted
+    latePeer = -1;
 }
 
 TEST_F(DdeService, StringHandlesAreCutToTheirBuffers) {

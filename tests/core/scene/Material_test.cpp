@@ -1,11 +1,15 @@
 // Materials on the recording driver: textures shared by name with true reference counts, the
 // PCX-then-TGA lookup, copies, and the render states each flag combination selects.
 #include "core/scene/Material.h"
+#include "core/engine/RenderDevice.h"
 #include "tests/core/scene/RecorderDriver.h"
 #include "tests/support/ImageFiles.h"
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -102,6 +106,40 @@ TEST_F(MaterialTest, AMissingTextureLeavesNoDeadTextureBehind) {
     EXPECT_TRUE(GlobalMaterials.Free(a));
     EXPECT_NE(nullptr, GlobalMaterials.Get(c)->texture);
     EXPECT_EQ(before + 1, TextureCount);
+}
+
+// The engine log on a normal start: a texture found under a later form logs nothing, one found
+// under no form is logged by its name, and a file that is there but does not load keeps the
+// driver's report.
+TEST_F(MaterialTest, TheEngineLogNamesTexturesFoundUnderNoFormAndNothingElse) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder); // the engine log goes to the working folder
+    driver->KVXsetLogCallback(&RenderDevice::OnDriverError);
+    EngineLogBegin();
+    const auto log = [&]() {
+        std::ifstream in(HostPath("KVXLog.txt"));
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+
+    WriteTexture("face.TGA", 1);
+    GlobalMaterials.AddOrFind(Entry("face", "face.bmp", MATERIAL_TEXTURED), 0);
+    EXPECT_EQ(log(), "Rev: AUGUST.06.1999\n");
+
+    GlobalMaterials.AddOrFind(Entry("gone", "gone.bmp", MATERIAL_TEXTURED), 0);
+    const std::string textures = GlobalMaterials.textureFolder;
+    EXPECT_EQ(log(), "Rev: AUGUST.06.1999\nTexture gone.bmp not found: neither " + textures +
+                         "gone.PCX nor " + textures + "gone.TGA could be loaded\n");
+
+    EngineLogBegin();
+    ASSERT_TRUE(testimg::WriteFile(HostPath("broken.PCX"), std::vector<uint8_t>(64, 0xEE)));
+    WriteTexture("broken.TGA", 2);
+    const int broken = GlobalMaterials.AddOrFind(Entry("broken", "broken.bmp", MATERIAL_TEXTURED), 0);
+    EXPECT_NE(nullptr, GlobalMaterials.Get(broken)->texture);
+    EXPECT_NE(log().find("KVX::UnCritical Error"), std::string::npos) << log();
+    EXPECT_EQ(log().find("not found"), std::string::npos) << log();
+
+    driver->KVXsetLogCallback(&IgnoreReport);
+    std::filesystem::current_path(previous);
 }
 
 TEST_F(MaterialTest, AddingAndFinding) {
