@@ -44,6 +44,9 @@ KeyFramer::KeyFramer(SceneRoot* root)
     for (int32_t& entry : nodeToLimb) {
         entry = SKELETON_NO_JOINT;
     }
+    for (int i = 0; i < KEYFRAMER_JOINT_NAMES; ++i) {
+        jointIndices[i] = i;
+    }
     ResetEditor();
 }
 
@@ -215,13 +218,4 @@ void KeyFramer::RelabelCurrentSlot() {
         menuLayer->SetEntryLabel(KEYFRAMER_MSG_SLOT_ENTRY + currentSlot,
                                  FormatSlotLabel(currentSlot));
     }
-}
-
-void KeyFramer::ResetEditor() {
-    editedSequence.reset(new GestureSequence());
-    editPlayer.reset(new GesturePlayer());
-    editPlayer->owner = world;
-    editPlayer->body = body;
-    editPlayer->speed = GESTURE_DEFAULT_SPEED;
-    editPlayer->BindSequence(editedSequence.get());
 }

@@ -100,12 +100,30 @@ void KeyFramer::ReadBackHandle() {
         if (!parentNode) {
             return;
         }
-        const Vector3 d =
-            parent->frame.InverseRotate(QuaternionApply(parentNode->rotation, parent->bone));
-        setHandle(d);
+        // The pair turns by one rotation p = swing x twist: the twist about the parent bone as
+        // the solver writes it (its y mirrored), the swing the one that carries the own bone
+        // where the parent's turn towards the handle carries it once twisted. Read back so, the
+        // handle gives the same pose again.
+        const Vector3& pb = parent->bone;
+        const Vector3 twistAxis(pb.x, -pb.y, pb.z);
+        Quaternion swing;
+        Quaternion twist;
+        if (!SplitSwingTwist(node->rotation, limb.bone, twistAxis, swing, twist)) {
+            twist = parent->twist;
+            swing = QuaternionProduct(node->rotation, QuaternionConjugate(twist));
+        }
+        const Vector3 target = QuaternionApply(swing, limb.bone);
+        const Vector3 twisted = QuaternionApply(twist, limb.bone);
+        const Quaternion turn = TurnAboutPerpendicular(pb, twisted, target);
+        const Vector3 d = parent->frame.InverseRotate(QuaternionApply(turn, pb));
+        h[0] = 2.0f * Vector3(twist.x, twist.y, twist.z).Dot(twistAxis);
+        h[1] = d.y;
+        h[2] = d.z;
         r[0] = -d.x;
         r[1] = SafeRoot(1.0f - d.x * d.x);
-        h[0] = -2.0f * TwistRatio(parent->twist, parent->bone);
+        // The next solve starts from this twist, as it would after the solve that made p.
+        parent->twist = twist;
+        limb.twist = twist;
         if (SkeletonLimb* grandparent = ParentLimb(*parent)) {
             if (BodyNode* grandparentNode = LimbNode(*grandparent)) {
                 parent->combined =
@@ -115,11 +133,16 @@ void KeyFramer::ReadBackHandle() {
         break;
     }
     case LIMB_WHOLE_BODY: {
-        const Vector3 d = QuaternionApply(node->rotation, limb.bone);
-        setHandle(d);
-        const Quaternion turn = NormalizeQuaternion(
-            QuaternionProduct(QuaternionConjugate(ShortestArc(limb.bone, d)), node->rotation));
-        const Vector3 up = QuaternionApply(turn, Vector3(0.0f, 1.0f, 0.0f));
+        // node = swing x turn about z by the roller's angle, the swing carrying the bone onto
+        // the handle.
+        Quaternion swing;
+        Quaternion roll;
+        if (!SplitSwingTwist(node->rotation, limb.bone, Vector3(0.0f, 0.0f, 1.0f), swing, roll)) {
+            roll = NormalizeQuaternion({0.0f, 0.0f, -r[0], r[1] + 1.0f});
+            swing = QuaternionProduct(node->rotation, QuaternionConjugate(roll));
+        }
+        setHandle(QuaternionApply(swing, limb.bone));
+        const Vector3 up = QuaternionApply(roll, Vector3(0.0f, 1.0f, 0.0f));
         r[0] = up.x;
         r[1] = up.y;
         r[2] = up.z;

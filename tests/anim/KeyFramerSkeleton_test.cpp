@@ -11,40 +11,11 @@ using namespace keyframer_fixture;
 
 namespace {
 
-// Parents before children; pivots relative to the parent.
-EngineObject* BuildSkeletonBody() {
-    using mesh_fixture::NodeSpec;
-    const Vector3 v(0, 0, 0);
-    return mesh_fixture::BuildMesh({
-        {"center", -1, Vector3(0, 95, 0), {v}, 0}, // 0
-        {"bassin", 0, Vector3(0, 0, 0), {v}, 0}, // 1
-        {"cuisse-g", 1, Vector3(9, -5, 0), {v}, 0}, // 2
-        {"jambe-g", 2, Vector3(0, -40, 0), {v}, 0}, // 3
-        {"pied-g", 3, Vector3(0, -40, 0), {Vector3(0, -10, 0)}, 1}, // 4
-        {"cuisse-d", 1, Vector3(-9, -5, 0), {v}, 0}, // 5
-        {"jambe-d", 5, Vector3(0, -40, 0), {v}, 0}, // 6
-        {"pied-d", 6, Vector3(0, -40, 0), {v}, 0}, // 7
-        {"ventre", 1, Vector3(0, 10, 0), {v}, 0}, // 8
-        {"dos", 8, Vector3(0, 20, 0), {v}, 0}, // 9
-        {"cou", 9, Vector3(0, 25, 0), {v}, 0}, // 10
-        {"dummy-tet", 10, Vector3(0, 8, 0), {v}, 0}, // 11
-        {"bras-g", 9, Vector3(18, 20, 0), {v}, 0}, // 12
-        {"avbras-g", 12, Vector3(25, 0, 0), {v}, 0}, // 13
-        {"main-g", 13, Vector3(25, 0, 0), {v}, 0}, // 14
-        {"bras-d", 9, Vector3(-18, 20, 0), {v}, 0}, // 15
-        {"avbras-d", 15, Vector3(-25, 0, 0), {v}, 0}, // 16
-        {"main-d", 16, Vector3(-25, 0, 0), {v}, 0}, // 17
-        {"genou-g", 3, Vector3(0, 2, 2), {v}, 0}, // 18: soft member of the left knee
-        {"sex", 1, Vector3(0, -8, 4), {v}, 0}, // 19
-        {"doigt", 14, Vector3(5, 0, 0), {v}, 0}, // 20: below the left wrist
-    });
-}
-
 class KeyFramerSkeletonTest : public KeyFramerTest {
   protected:
     void SetUp() override {
         KeyFramerTest::SetUp();
-        mesh = BuildSkeletonBody();
+        mesh = BuildSkeletonBody(95.0f);
         full.reset(BodyInstance::Create(mesh));
         keyframer = Make();
         ASSERT_NE(keyframer, nullptr);
@@ -58,8 +29,8 @@ class KeyFramerSkeletonTest : public KeyFramerTest {
     }
     void Handle(float x, float y, float z) {
         float h[4] = {x, y, z, 0.0f};
-        KeyFramerReport report;
-        report.pointer = h;
+        KeyFramerReport report = Report(0);
+        report.words[2].raw = reinterpret_cast<uintptr_t>(h);
         keyframer->OnMessage(KEYFRAMER_MSG_HANDLE, Param(report), 0);
     }
     void Choose(int joint) {
