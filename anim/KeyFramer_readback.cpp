@@ -89,7 +89,9 @@ void KeyFramer::ReadBackHandle() {
         setHandle(limb.frame.InverseRotate(QuaternionApply(node->rotation, limb.bone)));
         r[0] = h[0];
         r[1] = -SafeRoot(1.0f - h[0] * h[0]);
-        const Quaternion q = QuaternionProduct(QuaternionConjugate(limb.rest), limb.twist);
+        // The rest rotation is not quite unit (0.707): the twist is read from a unit one.
+        const Quaternion q =
+            NormalizeQuaternion(QuaternionProduct(QuaternionConjugate(limb.rest), limb.twist));
         const float factor = limb.twistFactor == 0.0f ? 0.0f : 2.0f * q.w / limb.twistFactor;
         h[0] = factor * TwistRatio(q, limb.bone);
         break;

@@ -208,3 +208,103 @@ TEST_F(KeyFramerSkeletonTest, ThePuppetFollowsThePoseOfTheCurrentJoint) {
 }
 
 } // namespace
+
+namespace {
+
+// Solving a handle, reading the pose back and solving what was read gives the same pose, for
+// every mode; where the mode keeps every input, the read-back is the input itself.
+TEST_F(KeyFramerSkeletonTest, ReadBackSolvesToThePoseItWasReadFrom) {
+    const struct {
+        int joint;
+        float handle[3];
+        float roller[2];
+        bool exact; // the handle's used components and the roller come back as given
+    } cases[] = {
+        {0, {0.3f, 0.8f, 0.52f}, {0.6f, 0.8f}, false}, // CENTER: bone and roller
+        {0, {0.0f, -0.995f, 0.0999f}, {-0.28f, 0.96f}, false}, // almost upside down
+        {1, {0.3f, 0.2f, 0.933f}, {0.25f, -0.968f}, true}, // BASSIN
+        {2, {0.36f, 0.48f, 0.8f}, {0.6f, 0.8f}, true}, // a hip
+        {3, {0.3f, 0.5f, 0.81f}, {0.4f, 0.916f}, true}, // a knee
+        {4, {0.2f, 0.4f, 0.894f}, {0.3f, -0.954f}, true}, // an ankle
+        {9, {0.2f, 0.3f, 0.933f}, {0.1f, 0.995f}, false}, // DOS with VENTRE
+        {9, {-0.5f, -0.2f, 0.843f}, {-0.3f, 0.954f}, false},
+        {11, {0.4f, 0.1f, 0.911f}, {0.2f, 0.98f}, false}, // TETE with COU
+        {12, {-0.48f, 0.6f, 0.64f}, {0.8f, 0.6f}, true}, // a shoulder
+        {16, {0.5f, -0.3f, 0.812f}, {-0.5f, 0.866f}, true}, // an elbow
+        {17, {-0.2f, 0.5f, 0.843f}, {0.45f, -0.893f}, true}, // a wrist
+    };
+    const auto pose = [this] {
+        std::vector<Quaternion> rotations;
+        for (uint32_t i = 0; i < full->nodeCount; ++i) {
+            rotations.push_back(full->nodes[i].rotation);
+        }
+        return rotations;
+    };
+    const auto samePose = [](const std::vector<Quaternion>& a, const std::vector<Quaternion>& b) {
+        float worst = 0.0f;
+        for (size_t i = 0; i < a.size(); ++i) {
+            const float dot =
+                a[i].x * b[i].x + a[i].y * b[i].y + a[i].z * b[i].z + a[i].w * b[i].w;
+            worst = std::fmax(worst, 1.0f - std::fabs(dot));
+        }
+        return worst;
+    };
+    OpenMenuWindow(keyframer, 0x51);
+    for (const auto& c : cases) {
+        Choose(c.joint);
+        keyframer->rollerVector[0] = c.roller[0];
+        keyframer->rollerVector[1] = c.roller[1];
+        Handle(c.handle[0], c.handle[1], c.handle[2]);
+        const std::vector<Quaternion> solved = pose();
+        keyframer->ReadBackHandle();
+        if (c.exact) {
+            // A ball takes the whole direction; the others x and y (z follows from the roller).
+            const int used = SKELETON_JOINTS[c.joint].mode == LIMB_BALL ? 3 : 2;
+            for (int i = 0; i < used; ++i) {
+                EXPECT_NEAR(keyframer->handleDirection[i], c.handle[i], 1e-4f) << c.joint;
+            }
+            EXPECT_NEAR(keyframer->rollerVector[0], c.roller[0], 1e-4f) << c.joint;
+        }
+        const float read[2][4] = {
+            {keyframer->handleDirection[0], keyframer->handleDirection[1],
+             keyframer->handleDirection[2], 0.0f},
+            {keyframer->rollerVector[0], keyframer->rollerVector[1], 0.0f, 0.0f}};
+        keyframer->rollerVector[0] = read[1][0];
+        keyframer->rollerVector[1] = read[1][1];
+        Handle(read[0][0], read[0][1], read[0][2]);
+        EXPECT_LT(samePose(solved, pose()), 1e-3f) << c.joint;
+        keyframer->ReadBackHandle();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(keyframer->handleDirection[i], read[0][i], 1e-3f) << c.joint << " " << i;
+        }
+        EXPECT_NEAR(keyframer->rollerVector[0], read[1][0], 1e-3f) << c.joint;
+    }
+}
+
+// The spine pair once its twist is set, and the whole body: the read-back is the handle and
+// the roller that were solved.
+TEST_F(KeyFramerSkeletonTest, SpineAndWholeBodyReadBackTheirHandleAndRoller) {
+    OpenMenuWindow(keyframer, 0x51);
+    Choose(9);
+    keyframer->rollerVector[0] = 0.1f;
+    keyframer->rollerVector[1] = 0.995f;
+    Handle(0.2f, 0.3f, 0.933f);
+    Handle(0.2f, 0.3f, 0.933f);
+    keyframer->ReadBackHandle();
+    EXPECT_NEAR(keyframer->handleDirection[0], 0.2f, 1e-3f);
+    EXPECT_NEAR(keyframer->handleDirection[1], 0.3f, 1e-3f);
+    // Its direction is (-roller c, handle y) on the sphere.
+    EXPECT_NEAR(keyframer->handleDirection[2], std::sqrt(1.0f - 0.01f - 0.09f), 1e-3f);
+    EXPECT_NEAR(keyframer->rollerVector[0], 0.1f, 1e-3f);
+    Choose(0);
+    keyframer->rollerVector[0] = 0.6f;
+    keyframer->rollerVector[1] = 0.8f;
+    Handle(0.0f, 0.6f, 0.8f);
+    keyframer->ReadBackHandle();
+    EXPECT_NEAR(keyframer->handleDirection[1], 0.6f, 1e-4f);
+    EXPECT_NEAR(keyframer->handleDirection[2], 0.8f, 1e-4f);
+    EXPECT_NEAR(keyframer->rollerVector[0], 0.6f, 1e-4f);
+    EXPECT_NEAR(keyframer->rollerVector[1], 0.8f, 1e-4f);
+}
+
+} // namespace
