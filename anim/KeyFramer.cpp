@@ -34,7 +34,10 @@ void SetKeyFramerMenuFinder(KeyFramerMenuFinder finder) {
 }
 
 KeyFramerMenu* FindKeyFramerMenu(SceneRoot* root, const char* title) {
-    return menuFinder && root ? menuFinder(root, title) : nullptr;
+    if (!root) {
+        return nullptr;
+    }
+    return menuFinder ? menuFinder(root, title) : FindGuiLayerMenu(root, title);
 }
 
 KeyFramer::KeyFramer(SceneRoot* root)
@@ -51,6 +54,10 @@ KeyFramer::KeyFramer(SceneRoot* root)
 }
 
 KeyFramer::~KeyFramer() {
+    // The puppets are the keyframer's: they leave their windows before they go.
+    if (menuLayer) {
+        menuLayer->DeletePuppets(this);
+    }
     // The world's players outlive the keyframer; they must not report to it afterwards.
     for (GesturePlayer* player : {idlePlayer, standUpPlayer}) {
         if (player && player->listener == this) {

@@ -86,6 +86,8 @@ class KeyFramerMenu {
     // The trackball's handle direction and the roller's (cos, sin), as read back from the pose.
     virtual void SetPuppetHandle(uint32_t puppetId, const float direction[4],
                                  const float roller[4]) = 0;
+    // The puppets the layer made for listener leave their windows and are deleted.
+    virtual void DeletePuppets(SceneController* listener) = 0;
 };
 
 // The in-scene dialog box the keyframer asks files and shows notices through ("DialBox" of the
@@ -109,7 +111,10 @@ class KeyFramerDialogs {
 void SetKeyFramerDialogs(KeyFramerDialogs* dialogs);
 KeyFramerDialogs* GetKeyFramerDialogs();
 
-// The layer titled title in root, or null. Installed by the GUI; null removes it.
+// The layer titled title in root, or null. The in-scene GUI's layers are found by default;
+// tests install their own, and null restores the default.
 using KeyFramerMenuFinder = KeyFramerMenu* (*)(SceneRoot* root, const char* title);
 void SetKeyFramerMenuFinder(KeyFramerMenuFinder finder);
+// The default: the GuiLayer of that title, seen through the keyframer's menu interface.
+KeyFramerMenu* FindGuiLayerMenu(SceneRoot* root, const char* title);
 KeyFramerMenu* FindKeyFramerMenu(SceneRoot* root, const char* title);

@@ -85,6 +85,7 @@ class RecordingMenu : public KeyFramerMenu {
     void PlacePuppetSelector(uint32_t, int) override {}
     void SetPuppetKeyMarkers(uint32_t, uint32_t) override {}
     void SetPuppetHandle(uint32_t, const float*, const float*) override { ++handleShown; }
+    void DeletePuppets(SceneController*) override {}
 
     std::map<std::string, uint32_t> windows{{"KEYFRAMER", 0x51}, {"ANIMS", 0x52}};
     std::vector<uint32_t> entryOrder;
