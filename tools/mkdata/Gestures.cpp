@@ -116,7 +116,7 @@ std::vector<Gesture> Gestures() {
         return Pose{member, {axis[0], axis[1], axis[2]}, std::move(degrees)};
     };
     std::vector<Gesture> all;
-    // Standing up from a slight crouch, every member ending at rest.
+    // Standing up from a slight crouch with the arms open, every member ending at rest.
     Gesture standUp{"debout.OrX", "debout", 10.0f, 0.01f, false, {}, {}};
     for (const char* member : MEMBERS) {
         const std::string m = member;
@@ -130,7 +130,11 @@ std::vector<Gesture> Gestures() {
         } else if (m == "ventre" || m == "dos") {
             start = -10.0f;
         }
-        if (m != "center") {
+        // The arms open to the sides and come down, so that it shows from the front too.
+        const float side = m == "bras-g" ? 40.0f : m == "bras-d" ? -40.0f : 0.0f;
+        if (side != 0.0f) {
+            standUp.poses.push_back(pose(member, Z, {{0.0f, side}, {10.0f, 0.0f}}));
+        } else if (m != "center") {
             standUp.poses.push_back(pose(member, X, {{0.0f, start}, {10.0f, 0.0f}}));
         }
     }
