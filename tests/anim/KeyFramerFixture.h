@@ -82,7 +82,7 @@ class RecordingMenu : public KeyFramerMenu {
     bool HasPuppet(uint32_t, uint32_t id) override { return puppets.count(id) != 0; }
     void SetPuppetButton(uint32_t, int button, bool on) override { buttons[button] = on; }
     void SetPuppetTime(uint32_t, float) override {}
-    void PlacePuppetSelector(uint32_t, int) override {}
+    void PlacePuppetSelector(uint32_t, int joint) override { selectorJoint = joint; }
     void SetPuppetKeyMarkers(uint32_t, uint32_t) override {}
     void SetPuppetHandle(uint32_t, const float*, const float*) override { ++handleShown; }
     void DeletePuppets(SceneController*) override {}
@@ -98,6 +98,7 @@ class RecordingMenu : public KeyFramerMenu {
     std::string sliderLabel;
     int keySteps = 0;
     int handleShown = 0;
+    int selectorJoint = -1;
 };
 
 // The layers the keyframer looks up, by title; a test may remove either.

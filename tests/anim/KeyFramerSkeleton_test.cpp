@@ -80,10 +80,14 @@ TEST_F(KeyFramerSkeletonTest, MarkersOfTheFixedJointsSelectTheJointAbove) {
     const struct {
         int marker;
         int selected;
-    } cases[] = {{8, 9}, {10, 11}, {3, 3}, {0, 0}};
+    } cases[] = {{8, 9}, {10, 11}, {3, 3}, {0, 0}, {14, 14}};
+    // A slot's window with its puppet: the selector shows the joint chosen.
+    const KeyFramerReport entry = Report(KEYFRAMER_MSG_SLOT_ENTRY + 1);
+    keyframer->OnMessage(KEYFRAMER_MSG_SLOT_ENTRY, Param(entry), 0);
     for (const auto& c : cases) {
         Choose(c.marker);
         EXPECT_EQ(keyframer->CurrentLimb()->joint, static_cast<uint32_t>(c.selected)) << c.marker;
+        EXPECT_EQ(menu.selectorJoint, c.selected) << c.marker;
     }
 }
 
@@ -114,12 +118,22 @@ TEST_F(KeyFramerSkeletonTest, TurningThePelvisKeepsTheLegsAndSpineInSpace) {
     Choose(2);
     Handle(0.3f, 0.2f, 0.93f); // the left hip away from rest
     const Quaternion hipBefore = worldTurn(2);
+    // The left foot's turn in the body: pelvis, thigh, knee and ankle.
+    const auto footTurn = [this] {
+        Quaternion q = full->nodes[1].rotation;
+        for (int node : {2, 3, 4}) {
+            q = QuaternionProduct(q, full->nodes[node].rotation);
+        }
+        return q;
+    };
+    const Quaternion footBefore = footTurn();
     Choose(1);
     Handle(0.4f, 0.3f, 0.866f);
     EXPECT_GT(Angle(full->nodes[1].rotation), 0.05f);
     const Quaternion hipAfter = worldTurn(2);
     const Quaternion difference = QuaternionProduct(QuaternionConjugate(hipBefore), hipAfter);
     EXPECT_NEAR(Angle(difference), 0.0f, 1e-3f);
+    EXPECT_NEAR(Angle(QuaternionProduct(QuaternionConjugate(footBefore), footTurn())), 0.0f, 1e-3f);
     // The spine takes the change in two equal halves.
     const Quaternion& ventre = full->nodes[8].rotation;
     const Quaternion& dos = full->nodes[9].rotation;
