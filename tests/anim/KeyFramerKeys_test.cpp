@@ -7,6 +7,7 @@
 #include "core/PathHelpers.h"
 #include "core/scene/BodyNode.h"
 #include "core/scene/GestureFile.h"
+#include "platform/os/Clock.h"
 #include "platform/window/MessageBox.h"
 
 #include <cmath>
@@ -217,6 +218,49 @@ TEST_F(KeyFramerKeysTest, CopyingAPoseKeysItAtTheDropPosition) {
     Send(keyframer, KEYFRAMER_MSG_COPY_KEY, 0);
     EXPECT_EQ(keyframer->CurrentKeyIndex(), 0u);
     EXPECT_EQ(keyframer->EditedSequence()->FindTrack(HIP)->RotationKeyCount(), before);
+}
+
+TEST_F(KeyFramerKeysTest, TheEditedGesturePlaysBackAndGoesIntoItsSlot) {
+    KeyFramer* keyframer = Editing();
+    ASSERT_NE(keyframer, nullptr);
+    ChooseJoint(keyframer, HIP);
+    Pose(keyframer, 0.0f, 0.0f, 1.0f);
+    const Quaternion first = avatar->nodes[HIP].rotation;
+    GoTo(keyframer, 7.0f);
+    Pose(keyframer, 0.0f, 0.6f, 0.8f);
+    const Quaternion last = avatar->nodes[HIP].rotation;
+    GoTo(keyframer, 0.0f);
+    EXPECT_FLOAT_EQ(keyframer->EditedSequence()->end, 7.0f);
+    // Played at 6 units a second: half way after 583 ms, at the end after 1167.
+    const auto at = [this](uint32_t ms) {
+        OsSetClock([ms] { return ms; });
+        return world->StampFrameTime();
+    };
+    at(1000);
+    Send(keyframer, KEYFRAMER_MSG_BUTTON, KEYFRAMER_BUTTON_PLAY);
+    ASSERT_TRUE(keyframer->EditPlayer()->IsPlaying());
+    keyframer->Update(at(1000 + 583));
+    Quaternion half;
+    QuaternionSlerp(half, first, last, 0.5f);
+    EXPECT_NEAR(avatar->nodes[HIP].rotation.x, half.x, 2e-3f);
+    EXPECT_NEAR(avatar->nodes[HIP].rotation.w, half.w, 2e-3f);
+    keyframer->Update(at(1000 + 1300));
+    keyframer->Update(at(1000 + 1301));
+    OsSetClock(nullptr);
+    EXPECT_FALSE(keyframer->EditPlayer()->IsPlaying());
+    EXPECT_EQ(keyframer->CurrentKeyIndex(), 7u);
+    EXPECT_FALSE(menu.buttons[KEYFRAMER_BUTTON_PLAY]);
+    EXPECT_NEAR(avatar->nodes[HIP].rotation.x, last.x, 1e-4f);
+    // Choosing another slot stores the gesture in the one left.
+    ChooseSlot(keyframer, 5);
+    GestureSequence* stored = Slot(keyframer, 0)->sequence;
+    ASSERT_NE(stored, nullptr);
+    const GestureTrack* track = stored->FindTrack(HIP);
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->RotationKeyCount(), 2);
+    EXPECT_FLOAT_EQ(track->rotationKeys[1].time, 7.0f);
+    EXPECT_FLOAT_EQ(Slot(keyframer, 0)->end, 7.0f);
+    EXPECT_FLOAT_EQ(Slot(keyframer, 0)->GetSpeed(), 6.0f);
 }
 
 TEST_F(KeyFramerKeysTest, ACommitLiftsAGestureThatDipsBelowTheGround) {
