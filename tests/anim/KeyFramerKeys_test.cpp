@@ -59,6 +59,7 @@ class KeyFramerKeysTest : public KeyFramerTest {
     }
     void TearDown() override {
         SetKeyFramerDialogs(nullptr);
+        OsSetClock(nullptr);
         KeyFramerTest::TearDown();
     }
 
@@ -246,7 +247,6 @@ TEST_F(KeyFramerKeysTest, TheEditedGesturePlaysBackAndGoesIntoItsSlot) {
     EXPECT_NEAR(avatar->nodes[HIP].rotation.w, half.w, 2e-3f);
     keyframer->Update(at(1000 + 1300));
     keyframer->Update(at(1000 + 1301));
-    OsSetClock(nullptr);
     EXPECT_FALSE(keyframer->EditPlayer()->IsPlaying());
     EXPECT_EQ(keyframer->CurrentKeyIndex(), 7u);
     EXPECT_FALSE(menu.buttons[KEYFRAMER_BUTTON_PLAY]);
