@@ -225,6 +225,8 @@ class KeyFramer : public SceneController {
     void CopyReducedTrack(GestureSequence& into, const GestureTrack& source);
     bool IsSoftMember(uint32_t node) const;
     std::string DialogTitle(const std::string& label) const;
+    // data folder + slot folder + "\" + the "Gest" label and the slot's number.
+    std::string DefaultSlotFileName(unsigned slot) const;
     // A slot's gesture longer than the key count is brought down to it.
     void FitToKeyCount(GesturePlayer& player);
 

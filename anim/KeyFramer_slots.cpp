@@ -212,12 +212,22 @@ std::string KeyFramer::DialogTitle(const std::string& label) const {
     return label + "  " + gestLabel;
 }
 
+std::string KeyFramer::DefaultSlotFileName(unsigned slot) const {
+    const std::string folder = world ? world->dataFolder : std::string();
+    return folder + slotFolder + "\\" + gestLabel + std::to_string(slot + 1);
+}
+
 void KeyFramer::SaveGestureDialog() {
-    if (KeyFramerDialogs* dialogs = GetKeyFramerDialogs()) {
-        dialogs->AskFile(DialogTitle(saveLabel),
-                         ReplacePathExtension(slotFileNames[currentSlot], GESTURE_FILE_EXTENSION),
-                         this, KEYFRAMER_MSG_SAVE_ANSWER, SAVE_CANCEL);
+    KeyFramerDialogs* dialogs = GetKeyFramerDialogs();
+    if (!dialogs || currentSlot >= KEYFRAMER_SLOTS) {
+        return;
     }
+    // A slot no document named yet is proposed under its default name.
+    const std::string& named = slotFileNames[currentSlot];
+    const std::string proposed = named.empty() ? DefaultSlotFileName(currentSlot) : named;
+    dialogs->AskFile(DialogTitle(saveLabel),
+                     ReplacePathExtension(proposed, GESTURE_FILE_EXTENSION), this,
+                     KEYFRAMER_MSG_SAVE_ANSWER, SAVE_CANCEL);
 }
 
 void KeyFramer::SaveGesture(const char* path) {
@@ -321,7 +331,7 @@ void KeyFramer::LoadGestureFiles() {
         bank->FreePlayerSlot(static_cast<int>(s));
         std::string& name = slotFileNames[s];
         if (name.empty()) {
-            name = world->dataFolder + slotFolder + "\\" + gestLabel + std::to_string(s + 1);
+            name = DefaultSlotFileName(s);
             continue;
         }
         player->body = bodyNow;

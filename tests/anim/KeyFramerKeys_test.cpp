@@ -453,7 +453,8 @@ TEST_F(KeyFramerFilesTest, ASavedGestureLoadsAgainWithItsKeys) {
     // The dialog proposes the slot's file; its answer saves.
     Send(keyframer, KEYFRAMER_MSG_BUTTON, KEYFRAMER_BUTTON_SAVE);
     ASSERT_EQ(dialogs.asked.size(), 1u);
-    EXPECT_EQ(dialogs.asked[0].substr(0, 11), "Save  Gest|");
+    EXPECT_EQ(dialogs.asked[0], "Save  Gest|" + world->dataFolder + "Anims\\Gest1.OrX|" +
+                                    std::to_string(KEYFRAMER_MSG_SAVE_ANSWER));
     const std::string path = world->dataFolder + "mine.txt";
     keyframer->OnMessage(KEYFRAMER_MSG_SAVE_ANSWER, reinterpret_cast<MsgParam>(path.c_str()), 0);
     EXPECT_TRUE(dialogs.notices.empty());
