@@ -230,7 +230,6 @@ class KeyFramer : public SceneController {
     // A slot's gesture longer than the key count is brought down to it.
     void FitToKeyCount(GesturePlayer& player);
 
-
     World* world = nullptr;
     GesturePlayer* idlePlayer = nullptr;
     GesturePlayer* standUpPlayer = nullptr;

@@ -74,10 +74,9 @@ class GuiLayerMenu : public KeyFramerMenu {
                    const KeyFramerSliderRange& range, SceneController* listener,
                    uint32_t cookie) override {
         GuiWindow* window = EntryWindow(entryId);
-        GuiWidget* widget =
-            window ? window->AddChild(WIDGET_SLIDER, label.c_str(), sliderId, listener, cookie,
-                                      nullptr)
-                   : nullptr;
+        GuiWidget* widget = window ? window->AddChild(WIDGET_SLIDER, label.c_str(), sliderId,
+                                                      listener, cookie, nullptr)
+                                   : nullptr;
         if (auto* slider = dynamic_cast<SliderWidget*>(widget)) {
             Apply(*slider, range);
         }

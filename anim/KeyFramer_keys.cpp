@@ -127,7 +127,8 @@ void KeyFramer::LoadSlotIntoEditor(GesturePlayer* slot) {
     edited.soundMarkers = source->soundMarkers;
     editedTrackRoom = bound && body ? body->nodeCount : 0;
     for (const GestureTrack& track : source->tracks) {
-        const bool bodyNode = track.joint >= 0 && static_cast<uint32_t>(track.joint) < editedTrackRoom;
+        const bool bodyNode =
+            track.joint >= 0 && static_cast<uint32_t>(track.joint) < editedTrackRoom;
         if (!bodyNode || edited.tracks.size() >= editedTrackRoom) {
             continue;
         }
@@ -367,7 +368,7 @@ void KeyFramer::ToggleKey() {
     }
     const float lo = static_cast<float>(currentKeyIndex) - KEY_HALF_WIDTH;
     const float hi = static_cast<float>(currentKeyIndex) + KEY_HALF_WIDTH;
-    const int follower = currentLimb->joint == JOINT_DOS   ? JOINT_VENTRE
+    const int follower = currentLimb->joint == JOINT_DOS    ? JOINT_VENTRE
                          : currentLimb->joint == JOINT_TETE ? JOINT_COU
                                                             : -1;
     if (follower >= 0 && editedSequence) {
@@ -378,9 +379,9 @@ void KeyFramer::ToggleKey() {
         limb.dirty = 0;
     }
     currentLimb->dirty = 0;
-    if (GestureTrack* track = editedSequence
-                                  ? editedSequence->FindTrack(static_cast<int32_t>(currentLimb->node))
-                                  : nullptr) {
+    if (GestureTrack* track =
+            editedSequence ? editedSequence->FindTrack(static_cast<int32_t>(currentLimb->node))
+                           : nullptr) {
         EraseKeysIn(track->rotationKeys, lo, hi);
         EraseKeysIn(track->positionKeys, lo, hi);
     }
@@ -420,7 +421,9 @@ void KeyFramer::CopyPoseToKey(unsigned keyIndex) {
     if (limb.joint == JOINT_BASSIN) {
         CompensatePelvis(before, rotation);
     }
-    const int follower = limb.joint == JOINT_DOS ? JOINT_VENTRE : limb.joint == JOINT_TETE ? JOINT_COU : -1;
+    const int follower = limb.joint == JOINT_DOS    ? JOINT_VENTRE
+                         : limb.joint == JOINT_TETE ? JOINT_COU
+                                                    : -1;
     if (follower >= 0) {
         if (BodyNode* followerNode = LimbNode(limbs[follower])) {
             followerNode->rotation = rotation;

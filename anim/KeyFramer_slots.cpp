@@ -225,9 +225,8 @@ void KeyFramer::SaveGestureDialog() {
     // A slot no document named yet is proposed under its default name.
     const std::string& named = slotFileNames[currentSlot];
     const std::string proposed = named.empty() ? DefaultSlotFileName(currentSlot) : named;
-    dialogs->AskFile(DialogTitle(saveLabel),
-                     ReplacePathExtension(proposed, GESTURE_FILE_EXTENSION), this,
-                     KEYFRAMER_MSG_SAVE_ANSWER, SAVE_CANCEL);
+    dialogs->AskFile(DialogTitle(saveLabel), ReplacePathExtension(proposed, GESTURE_FILE_EXTENSION),
+                     this, KEYFRAMER_MSG_SAVE_ANSWER, SAVE_CANCEL);
 }
 
 void KeyFramer::SaveGesture(const char* path) {
@@ -381,7 +380,8 @@ void KeyFramer::ReadGestures(QRN_File* file) {
         if (named >= 0) {
             slotCounter = named;
         }
-        slotFileNames[slotCounter] = name.size() > 1 && name[1] == ':' ? name : world->dataFolder + name;
+        slotFileNames[slotCounter] =
+            name.size() > 1 && name[1] == ':' ? name : world->dataFolder + name;
         GesturePlayer* player = SlotPlayer(static_cast<unsigned>(slotCounter));
         const float speed = file->ReadFloat();
         player->speed = speed == 0.0f ? DOCUMENT_DEFAULT_SPEED : speed;
@@ -413,8 +413,8 @@ void KeyFramer::ReadGestures(QRN_File* file) {
 
 bool KeyFramer::AcceptsBody(BodyInstance* newBody) {
     if (newBody->nodeCount > KEYFRAMER_JOINT_NAMES) {
-        ShowWarningMessage(2, "The keyframer cannot pose this avatar:",
-                           "it has more than 128 members.");
+        ShowWarningMessage(
+            2, "The keyframer cannot pose this avatar:", "it has more than 128 members.");
         return false;
     }
     for (const SkeletonJointSpec& spec : SKELETON_JOINTS) {

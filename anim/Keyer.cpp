@@ -13,9 +13,9 @@
 #include <cstdio>
 
 const char* const KEYER_JOINT_NAMES[KEYER_JOINT_MARKERS] = {
-    "CENTER", "BASSIN", "HANCHE-G", "ROTULE-G", "CHEVILLE-G", "HANCHE-D",
-    "ROTULE-D", "CHEVILLE-D", "VENTRE", "DOS", "COU", "TETE",
-    "EPAULE-G", "COUDE-G", "POIGNET-G", "EPAULE-D", "COUDE-D", "POIGNET-D"};
+    "CENTER",   "BASSIN",     "HANCHE-G",  "ROTULE-G", "CHEVILLE-G", "HANCHE-D",
+    "ROTULE-D", "CHEVILLE-D", "VENTRE",    "DOS",      "COU",        "TETE",
+    "EPAULE-G", "COUDE-G",    "POIGNET-G", "EPAULE-D", "COUDE-D",    "POIGNET-D"};
 
 namespace {
 
@@ -297,7 +297,8 @@ bool Keyer::Drag(const Vector3& delta) {
         dragged->position.y += point.y;
         if (ghost && draggedMarker) {
             const float k = std::floor(keySteps * 0.5f - dragged->position.x / keyStepWidth + 0.5f);
-            const bool kept = k >= 0.0f && k <= keySteps && std::fabs(dragged->position.y) <= dropLimit;
+            const bool kept =
+                k >= 0.0f && k <= keySteps && std::fabs(dragged->position.y) <= dropLimit;
             SetVisible(draggedMarker, kept);
         }
     }

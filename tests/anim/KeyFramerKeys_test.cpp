@@ -94,7 +94,8 @@ class KeyFramerKeysTest : public KeyFramerTest {
         keyframer->OnMessage(id, Param(report), 0);
     }
     void ChooseSlot(KeyFramer* keyframer, int slot) {
-        const KeyFramerReport report = Report(KEYFRAMER_MSG_SLOT_ENTRY + static_cast<uint32_t>(slot));
+        const KeyFramerReport report =
+            Report(KEYFRAMER_MSG_SLOT_ENTRY + static_cast<uint32_t>(slot));
         keyframer->OnMessage(KEYFRAMER_MSG_SLOT_ENTRY, Param(report), 0);
     }
     void ChooseJoint(KeyFramer* keyframer, int joint) {
@@ -169,9 +170,8 @@ TEST_F(KeyFramerKeysTest, ToggleSetsAnEmptyPositionAndClearsAFullOne) {
     for (float t : {1.5f, 2.2f, 2.5f, 3.0f}) {
         positions.push_back({t, 0.0f, n++ % 2 ? 95.0f : 105.0f, 0.0f, 0.0f});
     }
-    Fill(keyframer, 0, {Track(HIP, {RotationKey(0.0f, TurnX(0.2f))}),
-                        Track(0, rotations, positions)},
-         3.0f);
+    Fill(keyframer, 0,
+         {Track(HIP, {RotationKey(0.0f, TurnX(0.2f))}), Track(0, rotations, positions)}, 3.0f);
     ChooseSlot(keyframer, 0);
     ChooseJoint(keyframer, 0);
     GoTo(keyframer, 2.0f);
@@ -462,7 +462,8 @@ TEST_F(KeyFramerFilesTest, ASavedGestureLoadsAgainWithItsKeys) {
     const GestureSequence* saved = Slot(keyframer, 0)->sequence;
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->name, "mine");
-    std::vector<GestureKey> keys = const_cast<GestureSequence*>(saved)->FindTrack(HIP)->rotationKeys;
+    std::vector<GestureKey> keys =
+        const_cast<GestureSequence*>(saved)->FindTrack(HIP)->rotationKeys;
     ASSERT_EQ(keys.size(), 2u);
     // A new gesture, then the file again.
     Send(keyframer, KEYFRAMER_MSG_BUTTON, KEYFRAMER_BUTTON_NEW);
@@ -493,8 +494,8 @@ TEST_F(KeyFramerFilesTest, ASavedGestureLoadsAgainWithItsKeys) {
     Send(keyframer, KEYFRAMER_MSG_BUTTON, KEYFRAMER_BUTTON_LOAD);
     ASSERT_EQ(dialogs.asked.size(), 2u);
     const std::string folderOnly = folder.File("").substr(0, folder.File("").size() - 1);
-    EXPECT_EQ(dialogs.asked[1], "Load  Gest|" + folderOnly + "|*.Orx|" +
-                                    std::to_string(KEYFRAMER_MSG_LOAD_ANSWER));
+    EXPECT_EQ(dialogs.asked[1],
+              "Load  Gest|" + folderOnly + "|*.Orx|" + std::to_string(KEYFRAMER_MSG_LOAD_ANSWER));
 }
 
 TEST_F(KeyFramerFilesTest, ASaveThatCannotBeWrittenSaysSo) {

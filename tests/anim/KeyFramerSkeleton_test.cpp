@@ -257,8 +257,7 @@ TEST_F(KeyFramerSkeletonTest, ReadBackSolvesToThePoseItWasReadFrom) {
     const auto samePose = [](const std::vector<Quaternion>& a, const std::vector<Quaternion>& b) {
         float worst = 0.0f;
         for (size_t i = 0; i < a.size(); ++i) {
-            const float dot =
-                a[i].x * b[i].x + a[i].y * b[i].y + a[i].z * b[i].z + a[i].w * b[i].w;
+            const float dot = a[i].x * b[i].x + a[i].y * b[i].y + a[i].z * b[i].z + a[i].w * b[i].w;
             worst = std::fmax(worst, 1.0f - std::fabs(dot));
         }
         return worst;

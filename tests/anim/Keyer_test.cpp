@@ -21,9 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,7 +85,8 @@ class PuppetListener : public SceneController {
     int Step() override { return 0; }
     int OnMessage(uint32_t id, MsgParam p1, MsgParam) override {
         const auto* record = reinterpret_cast<const WidgetReport*>(p1);
-        sent.push_back({id, record->words[3].u, reinterpret_cast<const float*>(record->words[2].raw)});
+        sent.push_back(
+            {id, record->words[3].u, reinterpret_cast<const float*>(record->words[2].raw)});
         if (record->words[2].raw) {
             const float* v = reinterpret_cast<const float*>(record->words[2].raw);
             last[0] = v[0];
@@ -171,9 +172,18 @@ TEST_F(KeyerTest, BarPositionsSnapToTheNearestKeyHalfRoundingUp) {
         float x;
         int key;
     } cases[] = {
-        {3.5f * w, 0},   {600.0f, 0},      {-600.0f, 7},    {-3.5f * w, 7},
-        {1.0f * w, 3} /* 2.5: half rounds up */, {0.0f, 4}, {0.5f * w, 3}, {0.51f * w, 3},
-        {0.49f * w, 3},  {1.49f * w, 2},   {1.51f * w, 2},  {-3.4f * w, 7},
+        {3.5f * w, 0},
+        {600.0f, 0},
+        {-600.0f, 7},
+        {-3.5f * w, 7},
+        {1.0f * w, 3} /* 2.5: half rounds up */,
+        {0.0f, 4},
+        {0.5f * w, 3},
+        {0.51f * w, 3},
+        {0.49f * w, 3},
+        {1.49f * w, 2},
+        {1.51f * w, 2},
+        {-3.4f * w, 7},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(keyer->SnapToKey(c.x), c.key) << c.x / w;
@@ -306,8 +316,8 @@ TEST_F(KeyerTest, DoublePressesSetAKey) {
     Press("ROTULE-D", Vector3(0, 0, 0));
     Now() = 20900;
     Press("ROTULE-D", Vector3(0, 0, 0));
-    EXPECT_EQ(listener.Ids(), (std::vector<uint32_t>{KEYER_MSG_JOINT, KEYER_MSG_JOINT,
-                                                     KEYER_MSG_SET_KEY}));
+    EXPECT_EQ(listener.Ids(),
+              (std::vector<uint32_t>{KEYER_MSG_JOINT, KEYER_MSG_JOINT, KEYER_MSG_SET_KEY}));
     EXPECT_EQ(listener.sent[0].word3, 6u);
     EXPECT_FLOAT_EQ(Part("Selector")->position.x, Part("ROTULE-D")->position.x);
     listener.sent.clear();
@@ -391,8 +401,8 @@ TEST_F(KeyFramerMenuTest, EverySlotWindowGetsItsPuppetAndSpeedSlider) {
     KeyFramer* keyframer = KeyFramer::Create(&root, world.get(), &scene);
     ASSERT_NE(keyframer, nullptr);
     for (uint32_t slot = 0; slot < KEYFRAMER_SLOTS; ++slot) {
-        auto* entry =
-            dynamic_cast<ButtonListWidget*>(custom->FindWidgetById(KEYFRAMER_MSG_SLOT_ENTRY + slot));
+        auto* entry = dynamic_cast<ButtonListWidget*>(
+            custom->FindWidgetById(KEYFRAMER_MSG_SLOT_ENTRY + slot));
         ASSERT_NE(entry, nullptr) << slot;
         GuiWindow* window = entry->SubWindow();
         ASSERT_NE(window, nullptr);

@@ -27,9 +27,9 @@ constexpr float STANDING_ROOT_Y = 95.0f; // the base body's centre above its sol
 
 // The members the gestures animate, in the order of the skeleton the files are written on.
 const char* const MEMBERS[] = {
-    "bassin", "cuisse-g", "jambe-g", "pied-g", "cuisse-d", "jambe-d",  "pied-d",
-    "ventre", "dos",      "cou",     "dummy-tet", "bras-g", "avbras-g", "main-g",
-    "bras-d", "avbras-d", "main-d",  "center",
+    "bassin",   "cuisse-g", "jambe-g", "pied-g",   "cuisse-d",  "jambe-d",
+    "pied-d",   "ventre",   "dos",     "cou",      "dummy-tet", "bras-g",
+    "avbras-g", "main-g",   "bras-d",  "avbras-d", "main-d",    "center",
 };
 constexpr int MEMBER_COUNT = sizeof MEMBERS / sizeof MEMBERS[0];
 
@@ -148,16 +148,17 @@ std::vector<Gesture> Gestures() {
                     pose("dummy-tet", Y, {{0, 0}, {10, -10}, {20, 0}, {30, 10}, {40, 0}})},
                    {}});
     // The right arm (on -x) up beside the head, the forearm waving, and down again.
-    all.push_back({"Anims/Salut.OrX",
-                   "Salut",
-                   7.0f,
-                   0.004f,
-                   false,
-                   {pose("bras-d", Z, {{0, 0}, {1.5f, -150}, {5.5f, -150}, {7, 0}}),
-                    pose("avbras-d", Z, {{0, 0}, {1.5f, -20}, {2.5f, 25}, {3.5f, -25}, {4.5f, 25},
-                                         {5.5f, -20}, {7, 0}}),
-                    pose("dummy-tet", Z, {{0, 0}, {2, -10}, {5, -10}, {7, 0}})},
-                   {}});
+    all.push_back(
+        {"Anims/Salut.OrX",
+         "Salut",
+         7.0f,
+         0.004f,
+         false,
+         {pose("bras-d", Z, {{0, 0}, {1.5f, -150}, {5.5f, -150}, {7, 0}}),
+          pose("avbras-d", Z,
+               {{0, 0}, {1.5f, -20}, {2.5f, 25}, {3.5f, -25}, {4.5f, 25}, {5.5f, -20}, {7, 0}}),
+          pose("dummy-tet", Z, {{0, 0}, {2, -10}, {5, -10}, {7, 0}})},
+         {}});
     // A bow towards the viewer (-z), the arms hanging forward.
     all.push_back({"Anims/Courbette.OrX",
                    "Courbette",
@@ -171,35 +172,35 @@ std::vector<Gesture> Gestures() {
                     pose("bras-d", X, {{0, 0}, {3, -30}, {4, -30}, {7, 0}})},
                    {}});
     // The hips sway, the arms swing up in turn, the knees give: a loop.
-    all.push_back({"Anims/Danse.OrX",
-                   "Danse",
-                   7.0f,
-                   0.005f,
-                   true,
-                   {pose("bassin", Z, {{0, 0}, {1.75f, 10}, {3.5f, 0}, {5.25f, -10}, {7, 0}}),
-                    pose("dos", Z, {{0, 0}, {1.75f, -14}, {3.5f, 0}, {5.25f, 14}, {7, 0}}),
-                    pose("bras-g", Z, {{0, 30}, {1.75f, 120}, {3.5f, 30}, {5.25f, 60}, {7, 30}}),
-                    pose("bras-d", Z, {{0, -60}, {1.75f, -30}, {3.5f, -120}, {5.25f, -30},
-                                       {7, -60}}),
-                    pose("avbras-g", Z, {{0, 40}, {3.5f, 10}, {7, 40}}),
-                    pose("avbras-d", Z, {{0, -10}, {3.5f, -40}, {7, -10}})},
-                   {}});
+    all.push_back(
+        {"Anims/Danse.OrX",
+         "Danse",
+         7.0f,
+         0.005f,
+         true,
+         {pose("bassin", Z, {{0, 0}, {1.75f, 10}, {3.5f, 0}, {5.25f, -10}, {7, 0}}),
+          pose("dos", Z, {{0, 0}, {1.75f, -14}, {3.5f, 0}, {5.25f, 14}, {7, 0}}),
+          pose("bras-g", Z, {{0, 30}, {1.75f, 120}, {3.5f, 30}, {5.25f, 60}, {7, 30}}),
+          pose("bras-d", Z, {{0, -60}, {1.75f, -30}, {3.5f, -120}, {5.25f, -30}, {7, -60}}),
+          pose("avbras-g", Z, {{0, 40}, {3.5f, 10}, {7, 40}}),
+          pose("avbras-d", Z, {{0, -10}, {3.5f, -40}, {7, -10}})},
+         {}});
     // A crouch, a jump with the arms up, and the landing.
-    all.push_back({"Anims/Saut.OrX",
-                   "Saut",
-                   7.0f,
-                   0.004f,
-                   false,
-                   {pose("cuisse-g", X, {{0, 0}, {1.5f, -50}, {2.5f, 0}, {4, 0}, {5, -50}, {7, 0}}),
-                    pose("cuisse-d", X, {{0, 0}, {1.5f, -50}, {2.5f, 0}, {4, 0}, {5, -50}, {7, 0}}),
-                    pose("jambe-g", X, {{0, 0}, {1.5f, 80}, {2.5f, 0}, {4, 0}, {5, 80}, {7, 0}}),
-                    pose("jambe-d", X, {{0, 0}, {1.5f, 80}, {2.5f, 0}, {4, 0}, {5, 80}, {7, 0}}),
-                    pose("pied-g", X, {{0, 0}, {1.5f, -30}, {2.5f, 20}, {4, 20}, {5, -30}, {7, 0}}),
-                    pose("pied-d", X, {{0, 0}, {1.5f, -30}, {2.5f, 20}, {4, 20}, {5, -30}, {7, 0}}),
-                    pose("bras-g", Z, {{0, 0}, {1.5f, 20}, {2.5f, 160}, {4, 160}, {5, 20}, {7, 0}}),
-                    pose("bras-d", Z, {{0, 0}, {1.5f, -20}, {2.5f, -160}, {4, -160}, {5, -20},
-                                       {7, 0}})},
-                   {{0, 0}, {1.5f, -18}, {2.5f, 10}, {3.25f, 30}, {4, 10}, {5, -18}, {7, 0}}});
+    all.push_back(
+        {"Anims/Saut.OrX",
+         "Saut",
+         7.0f,
+         0.004f,
+         false,
+         {pose("cuisse-g", X, {{0, 0}, {1.5f, -50}, {2.5f, 0}, {4, 0}, {5, -50}, {7, 0}}),
+          pose("cuisse-d", X, {{0, 0}, {1.5f, -50}, {2.5f, 0}, {4, 0}, {5, -50}, {7, 0}}),
+          pose("jambe-g", X, {{0, 0}, {1.5f, 80}, {2.5f, 0}, {4, 0}, {5, 80}, {7, 0}}),
+          pose("jambe-d", X, {{0, 0}, {1.5f, 80}, {2.5f, 0}, {4, 0}, {5, 80}, {7, 0}}),
+          pose("pied-g", X, {{0, 0}, {1.5f, -30}, {2.5f, 20}, {4, 20}, {5, -30}, {7, 0}}),
+          pose("pied-d", X, {{0, 0}, {1.5f, -30}, {2.5f, 20}, {4, 20}, {5, -30}, {7, 0}}),
+          pose("bras-g", Z, {{0, 0}, {1.5f, 20}, {2.5f, 160}, {4, 160}, {5, 20}, {7, 0}}),
+          pose("bras-d", Z, {{0, 0}, {1.5f, -20}, {2.5f, -160}, {4, -160}, {5, -20}, {7, 0}})},
+         {{0, 0}, {1.5f, -18}, {2.5f, 10}, {3.25f, 30}, {4, 10}, {5, -18}, {7, 0}}});
     return all;
 }
 

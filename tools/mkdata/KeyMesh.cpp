@@ -29,12 +29,12 @@ struct Marker {
 
 // The joints as a figure seen from the front: its left ("-G") on the viewer's right.
 const Marker JOINTS[] = {
-    {"CENTER", 800, 330},     {"BASSIN", 800, 230},     {"HANCHE-G", 900, 180},
-    {"ROTULE-G", 920, -60},   {"CHEVILLE-G", 930, -290}, {"HANCHE-D", 700, 180},
-    {"ROTULE-D", 680, -60},   {"CHEVILLE-D", 670, -290}, {"VENTRE", 800, 440},
-    {"DOS", 800, 630},        {"COU", 800, 830},        {"TETE", 800, 990},
-    {"EPAULE-G", 1000, 780},  {"COUDE-G", 1150, 600},   {"POIGNET-G", 1260, 420},
-    {"EPAULE-D", 600, 780},   {"COUDE-D", 450, 600},    {"POIGNET-D", 340, 420},
+    {"CENTER", 800, 330},    {"BASSIN", 800, 230},      {"HANCHE-G", 900, 180},
+    {"ROTULE-G", 920, -60},  {"CHEVILLE-G", 930, -290}, {"HANCHE-D", 700, 180},
+    {"ROTULE-D", 680, -60},  {"CHEVILLE-D", 670, -290}, {"VENTRE", 800, 440},
+    {"DOS", 800, 630},       {"COU", 800, 830},         {"TETE", 800, 990},
+    {"EPAULE-G", 1000, 780}, {"COUDE-G", 1150, 600},    {"POIGNET-G", 1260, 420},
+    {"EPAULE-D", 600, 780},  {"COUDE-D", 450, 600},     {"POIGNET-D", 340, 420},
 };
 
 ModelMaterial Colour(const char* name, float r, float g, float b) {
@@ -54,10 +54,11 @@ void AddPlate(ModelNode& node, float hx, float hy, float z0, float z1, const cha
 
 bool WriteKeyMesh(const MkDataFolder& data) {
     Model3ds model;
-    model.materials = {Colour("keyback", 0.15f, 0.17f, 0.22f), Colour("keyball", 0.3f, 0.4f, 0.6f),
-                       Colour("keyknob", 1.0f, 0.85f, 0.2f),   Colour("keyjoint", 0.8f, 0.8f, 0.85f),
-                       Colour("keysel", 0.9f, 0.3f, 0.2f),     Colour("keybar", 0.35f, 0.35f, 0.4f),
-                       Colour("keymark", 0.3f, 0.9f, 0.4f),    Colour("keybutton", 0.5f, 0.55f, 0.7f)};
+    model.materials = {
+        Colour("keyback", 0.15f, 0.17f, 0.22f), Colour("keyball", 0.3f, 0.4f, 0.6f),
+        Colour("keyknob", 1.0f, 0.85f, 0.2f),   Colour("keyjoint", 0.8f, 0.8f, 0.85f),
+        Colour("keysel", 0.9f, 0.3f, 0.2f),     Colour("keybar", 0.35f, 0.35f, 0.4f),
+        Colour("keymark", 0.3f, 0.9f, 0.4f),    Colour("keybutton", 0.5f, 0.55f, 0.7f)};
     const int plate = model.AddNode("Key", -1, Vector3(0, 250, 0));
     AddBox(model.nodes[plate], Vector3(-1600, -850, -30), Vector3(1600, 1400, -20), "keyback");
     const int ball = model.AddNode("TrakBal", plate, BALL_CENTRE);
