@@ -73,8 +73,31 @@ void KeyFramer::ReadBackHandle() {
         setHandle(limb.frame.InverseRotate(QuaternionApply(node->rotation, limb.bone)));
         r[0] = SinDoubleTwist(limb.twist, limb.bone);
         r[1] = CosDoubleTwist(limb.twist, limb.bone);
+        // The solver turns the child by this twist on top of the child's alignment and twist:
+        // once those were read from the child's whole turn (a new selection, a new time) the
+        // next solve would turn it twice. They are kept to what the twist leaves.
+        if (limb.child) {
+            if (const BodyNode* childNode = LimbNode(*limb.child)) {
+                const Quaternion rest =
+                    QuaternionProduct(QuaternionConjugate(limb.twist), childNode->rotation);
+                limb.child->twist = NormalizeQuaternion(
+                    QuaternionProduct(QuaternionConjugate(limb.child->alignment), rest));
+            }
+        }
         break;
     case LIMB_HINGE: {
+        // node = parent twist x bend x own twist: the bend and the own twist are read from the
+        // node's turn less the parent's twist, whatever alignment was recomputed since.
+        Quaternion bent = node->rotation;
+        if (const SkeletonLimb* parent = ParentLimb(limb)) {
+            bent = QuaternionProduct(QuaternionConjugate(parent->twist), bent);
+        }
+        Quaternion bendPart;
+        Quaternion twistPart;
+        if (SplitSwingTwist(NormalizeQuaternion(bent), limb.bone, limb.bone, bendPart, twistPart)) {
+            limb.alignment = bendPart;
+            limb.twist = twistPart;
+        }
         const float bend = limb.alignment.w;
         h[1] = (2.0f * bend * bend - 1.0f) / limb.bendFactor;
         if (const SkeletonLimb* parent = ParentLimb(limb)) {

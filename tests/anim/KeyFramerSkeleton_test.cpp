@@ -233,6 +233,7 @@ TEST_F(KeyFramerSkeletonTest, ReadBackSolvesToThePoseItWasReadFrom) {
         float handle[3];
         float roller[2];
         bool exact; // the handle's used components and the roller come back as given
+        bool reselect = false;
     } cases[] = {
         {0, {0.3f, 0.8f, 0.52f}, {0.6f, 0.8f}, false}, // CENTER: bone and roller
         {0, {0.0f, -0.995f, 0.0999f}, {-0.28f, 0.96f}, false}, // almost upside down
@@ -246,6 +247,15 @@ TEST_F(KeyFramerSkeletonTest, ReadBackSolvesToThePoseItWasReadFrom) {
         {12, {-0.48f, 0.6f, 0.64f}, {0.8f, 0.6f}, true}, // a shoulder
         {16, {0.5f, -0.3f, 0.812f}, {-0.5f, 0.866f}, true}, // an elbow
         {17, {-0.2f, 0.5f, 0.843f}, {0.45f, -0.893f}, true}, // a wrist
+        {0, {0.3f, 0.8f, 0.52f}, {0.6f, 0.8f}, false, true},
+        {1, {0.3f, 0.2f, 0.933f}, {0.25f, -0.968f}, true, true},
+        {2, {0.36f, 0.48f, 0.8f}, {0.3f, 0.954f}, true, true}, // the knee turns with the hip
+        {3, {0.3f, 0.5f, 0.81f}, {0.4f, 0.916f}, true, true},
+        {4, {0.2f, 0.4f, 0.894f}, {0.3f, -0.954f}, true, true},
+        {9, {0.2f, 0.3f, 0.933f}, {0.1f, 0.995f}, false, true},
+        {11, {0.4f, 0.1f, 0.911f}, {0.2f, 0.98f}, false, true},
+        {16, {0.5f, -0.3f, 0.812f}, {-0.5f, 0.866f}, true, true},
+        {17, {-0.2f, 0.5f, 0.843f}, {0.45f, -0.893f}, true, true},
     };
     const auto pose = [this] {
         std::vector<Quaternion> rotations;
@@ -269,6 +279,11 @@ TEST_F(KeyFramerSkeletonTest, ReadBackSolvesToThePoseItWasReadFrom) {
         keyframer->rollerVector[1] = c.roller[1];
         Handle(c.handle[0], c.handle[1], c.handle[2]);
         const std::vector<Quaternion> solved = pose();
+        // Choosing the joint again reads every alignment and twist from the pose, as a change
+        // of time does.
+        if (c.reselect) {
+            Choose(c.joint);
+        }
         keyframer->ReadBackHandle();
         if (c.exact) {
             // A ball takes the whole direction; the others x and y (z follows from the roller).
@@ -285,7 +300,7 @@ TEST_F(KeyFramerSkeletonTest, ReadBackSolvesToThePoseItWasReadFrom) {
         keyframer->rollerVector[0] = read[1][0];
         keyframer->rollerVector[1] = read[1][1];
         Handle(read[0][0], read[0][1], read[0][2]);
-        EXPECT_LT(samePose(solved, pose()), 1e-3f) << c.joint;
+        EXPECT_LT(samePose(solved, pose()), 1e-3f) << c.joint << (c.reselect ? " reselected" : "");
         keyframer->ReadBackHandle();
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(keyframer->handleDirection[i], read[0][i], 1e-3f) << c.joint << " " << i;
