@@ -34,7 +34,10 @@ void SetKeyFramerMenuFinder(KeyFramerMenuFinder finder) {
 }
 
 KeyFramerMenu* FindKeyFramerMenu(SceneRoot* root, const char* title) {
-    return menuFinder && root ? menuFinder(root, title) : nullptr;
+    if (!root) {
+        return nullptr;
+    }
+    return menuFinder ? menuFinder(root, title) : FindGuiLayerMenu(root, title);
 }
 
 KeyFramer::KeyFramer(SceneRoot* root)
@@ -44,10 +47,17 @@ KeyFramer::KeyFramer(SceneRoot* root)
     for (int32_t& entry : nodeToLimb) {
         entry = SKELETON_NO_JOINT;
     }
+    for (int i = 0; i < KEYFRAMER_JOINT_NAMES; ++i) {
+        jointIndices[i] = i;
+    }
     ResetEditor();
 }
 
 KeyFramer::~KeyFramer() {
+    // The puppets are the keyframer's: they leave their windows before they go.
+    if (menuLayer) {
+        menuLayer->DeletePuppets(this);
+    }
     // The world's players outlive the keyframer; they must not report to it afterwards.
     for (GesturePlayer* player : {idlePlayer, standUpPlayer}) {
         if (player && player->listener == this) {
@@ -215,13 +225,4 @@ void KeyFramer::RelabelCurrentSlot() {
         menuLayer->SetEntryLabel(KEYFRAMER_MSG_SLOT_ENTRY + currentSlot,
                                  FormatSlotLabel(currentSlot));
     }
-}
-
-void KeyFramer::ResetEditor() {
-    editedSequence.reset(new GestureSequence());
-    editPlayer.reset(new GesturePlayer());
-    editPlayer->owner = world;
-    editPlayer->body = body;
-    editPlayer->speed = GESTURE_DEFAULT_SPEED;
-    editPlayer->BindSequence(editedSequence.get());
 }

@@ -14,13 +14,15 @@ class BodyInstance;
 class GestureBank;
 class GesturePlayer;
 class GestureSequence;
+class GestureTrack;
 class JointNameMap;
 class KeyFramerMenu;
 class QRN_File;
 class TulkaManager;
 class World;
 struct BodyNode;
-struct KeyFramerReport;
+struct WidgetReport;
+using KeyFramerReport = WidgetReport;
 
 constexpr const char* KEYFRAMER_NAME = "AniOrv";
 constexpr const char* KEYFRAMER_SECTION = "KeyFramer";
@@ -28,6 +30,7 @@ constexpr const char* KEYFRAMER_MENU_LAYER = "Menu Custom";
 constexpr const char* KEYFRAMER_SLOT_WINDOW_LAYER = "Menu Tulka";
 constexpr int KEYFRAMER_SLOTS = 12;
 constexpr int KEYFRAMER_JOINTS = 18;
+constexpr int KEYFRAMER_JOINT_NAMES = 128;
 
 // Messages the keyframer receives; p1 is a KeyFramerReport unless said otherwise.
 constexpr uint32_t KEYFRAMER_MSG_MENU_OPENED = 0xC0DE; // id: the window, type: its kind
@@ -98,6 +101,38 @@ class KeyFramer : public SceneController {
     void SetPresetManager(TulkaManager* manager);
 
     void PlaySlot(unsigned slot);
+
+    // The edited gesture and the slots (the keys of the current joint at the current key
+    // position, committed into the edited gesture before every change of time, slot,
+    // selection or playback).
+    void ResetEditor();
+    void LoadSlotIntoEditor(GesturePlayer* slot);
+    void SetTime(float keyIndex);
+    void PoseAtTime(float time);
+    void CommitKeys();
+    void RefreshKeyMarkers();
+    void SetKey();
+    void ToggleKey();
+    void CopyPoseToKey(unsigned keyIndex);
+    void LiftAboveGround();
+    void CommitToSlot(GesturePlayer* slot);
+    void StoreInSlot(unsigned slot);
+    void SaveGestureDialog();
+    void LoadGestureDialog();
+    void SaveGesture(const char* path);
+    void LoadGesture(const char* path);
+    void LoadGestureFiles();
+    // The "GESTURES" and "GESTURES_USE" sections of an avatar document.
+    void ReadGestures(QRN_File* file);
+    void ReadGesturesSection(QRN_File* file) { ReadGestures(file); }
+    void BuildJointNameTable();
+    GestureSequence* EditedSequence() const { return editedSequence.get(); }
+    uint32_t KeyMask() const { return keyMask; }
+    unsigned CurrentKeyIndex() const { return currentKeyIndex; }
+    float CurrentTime() const { return currentTime; }
+    bool IsModified() const { return modified != 0; }
+    const std::string& JointName(int i) const { return jointNames[i]; }
+    int32_t JointIndex(int i) const { return jointIndices[i]; }
     // Starts or stops the edited gesture; its playing state.
     bool Preview();
     // Player n when it has a sequence that ends after 0, else null; rewritten by each call.
@@ -144,13 +179,12 @@ class KeyFramer : public SceneController {
     void AddSlotEntry(KeyFramerMenu& layer, unsigned slot, const std::string& label);
     struct KeyFramerSliderRange SpeedRange(float value) const;
     void RefreshSpeedSlider();
-    void RefreshKeyMarkers();
     void PlaceSelector();
     void SetPuppetButton(int button, bool on);
     void SetPuppetTime(float value);
     int OnButton(int button);
     int OnSlotEntry(uint32_t entryId);
-    void StoreCurrentSlot();
+    void StoreCurrentSlot() { StoreInSlot(currentSlot); }
     // The stand-up gesture's last pose, then the edited gesture at the current time.
     void EvaluateEditedPose();
     // Lifts the body when its lowest point is below level, so that it rests at 0.
@@ -173,21 +207,28 @@ class KeyFramer : public SceneController {
     static void CopyNodePosition(const BodyNode& node, float out[4]);
     GesturePlayer* SlotPlayer(unsigned slot) const;
 
-    // The edited gesture (keys, slot commits, gesture files and their dialogs): placeholders
-    // until the key editor is built.
-    void ResetEditor();
-    void CommitKeys() {}
-    void CommitToSlot(GesturePlayer*) {}
-    void StoreInSlot(unsigned) {}
-    void LoadSlotIntoEditor(GesturePlayer*) {}
-    void PoseAtTime(float);
-    void SetTime(float keyIndex);
-    void EditKey(uint32_t, const KeyFramerReport&) {}
-    void EnsureTracks() {}
-    void SaveGestureDialog() {}
-    void LoadGestureDialog() {}
-    void SaveGesture(const char*) {}
-    void LoadGesture(const char*) {}
+    // The edited gesture: its keys, commits into the slots, gesture files and their dialogs.
+    void EditKey(uint32_t message, const KeyFramerReport& report);
+    GestureTrack* FindOrAddTrack(const SkeletonLimb& limb);
+    GestureTrack* AppendTrack(uint32_t joint);
+    GestureTrack* EnsureTracks();
+    bool HasKeyAt(unsigned keyIndex);
+    void ShowKeyMarkers();
+    void CompensatePelvis(const Quaternion& before, const Quaternion& after);
+    // The body's lowest point above the frame it hangs from, with the world matrices updated;
+    // false when it cannot be measured.
+    bool LowestPoint(float& lowest);
+    // True when the body has every member the skeleton needs and fits the joint-name table;
+    // otherwise the user is told why.
+    bool AcceptsBody(BodyInstance* newBody);
+    void SetEditPlayerFrom(const GesturePlayer* source);
+    void CopyReducedTrack(GestureSequence& into, const GestureTrack& source);
+    bool IsSoftMember(uint32_t node) const;
+    std::string DialogTitle(const std::string& label) const;
+    // data folder + slot folder + "\" + the "Gest" label and the slot's number.
+    std::string DefaultSlotFileName(unsigned slot) const;
+    // A slot's gesture longer than the key count is brought down to it.
+    void FitToKeyCount(GesturePlayer& player);
 
     World* world = nullptr;
     GesturePlayer* idlePlayer = nullptr;
@@ -227,4 +268,9 @@ class KeyFramer : public SceneController {
     std::unique_ptr<GesturePlayer> editPlayer;
     std::unique_ptr<GestureSequence> editedSequence;
     GesturePlayer* slotsForExport[KEYFRAMER_SLOTS] = {};
+    uint32_t editedTrackRoom = 0; // one track per node of the bound body
+    int slotCounter = 0; // the "GESTURES" reader's slot
+    // The node names of the body bound last, and where each one is in the body bound now.
+    std::string jointNames[KEYFRAMER_JOINT_NAMES];
+    int32_t jointIndices[KEYFRAMER_JOINT_NAMES] = {};
 };

@@ -4,6 +4,8 @@
 // no menu, which is the same as the layer being absent.
 #pragma once
 
+#include "app/gui/WidgetReport.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,26 +14,34 @@ class BodyInstance;
 class SceneController;
 class SceneRoot;
 
-// What a widget reports: its id (word 0), its kind (word 1), a pointer it hands over (word 2,
-// pointer-sized on 64 bits) and a value (word 3) that is a float or an integer by message.
-struct KeyFramerReport {
-    uint32_t id = 0;
-    uint32_t type = 0;
-    const void* pointer = nullptr;
-    uint32_t value = 0;
+// What a widget reports, as the GUI's widgets send it (six pointer-sized words): word 0 the
+// sender's id, word 1 its kind (the puppet: its user value), word 2 a pointer the puppet hands
+// over (the handle direction or the roller vector), word 3 a value that is a float or an
+// integer by message.
+using KeyFramerReport = WidgetReport;
 
-    float FloatValue() const {
-        float f = 0.0f;
-        std::memcpy(&f, &value, sizeof f);
-        return f;
-    }
-    int32_t IntValue() const { return static_cast<int32_t>(value); }
-    static uint32_t FromFloat(float f) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &f, sizeof bits);
-        return bits;
-    }
-};
+inline const void* ReportPointer(const KeyFramerReport& report) {
+    return reinterpret_cast<const void*>(report.words[2].raw);
+}
+inline float ReportFloat(const KeyFramerReport& report) {
+    return report.words[3].f;
+}
+inline int32_t ReportInt(const KeyFramerReport& report) {
+    return report.words[3].i;
+}
+// A record with the given id, kind and value bits (tests and the keyframer's own calls).
+inline KeyFramerReport MakeReport(uint32_t id, uint32_t type = 0, uint32_t value = 0) {
+    KeyFramerReport report = {};
+    report.words[0].u = id;
+    report.words[1].u = type;
+    report.words[3].u = value;
+    return report;
+}
+inline uint32_t FloatBits(float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
 
 // A slider's range and value, as the keyframer sets the speed sliders.
 struct KeyFramerSliderRange {
@@ -76,9 +86,35 @@ class KeyFramerMenu {
     // The trackball's handle direction and the roller's (cos, sin), as read back from the pose.
     virtual void SetPuppetHandle(uint32_t puppetId, const float direction[4],
                                  const float roller[4]) = 0;
+    // The puppets the layer made for listener leave their windows and are deleted.
+    virtual void DeletePuppets(SceneController* listener) = 0;
 };
 
-// The layer titled title in root, or null. Installed by the GUI; null removes it.
+// The in-scene dialog box the keyframer asks files and shows notices through ("DialBox" of the
+// GUI). Answers come back as the keyframer's messages with the identifiers given.
+// SEAM: the GUI's dialog box lands on its own branch; it installs itself here with
+// SetKeyFramerDialogs. Without one the dialogs are skipped, as when "DialBox" is absent.
+class KeyFramerDialogs {
+  public:
+    virtual ~KeyFramerDialogs() = default;
+    // The name-entry box with the overwrite question; answers (ok, path) or (cancel, 0).
+    virtual bool AskFile(const std::string& title, const std::string& proposed,
+                         SceneController* requester, uint32_t ok, uint32_t cancel) = 0;
+    // The in-scene file browser on folder; answers (ok, path) or (cancel, ...).
+    virtual bool ShowFileBrowser(const std::string& title, const std::string& folder,
+                                 const std::string& pattern, SceneController* requester,
+                                 uint32_t ok, uint32_t cancel) = 0;
+    // A notice with one line of text.
+    virtual bool AskQuestion(const std::string& title, const std::string& text) = 0;
+};
+
+void SetKeyFramerDialogs(KeyFramerDialogs* dialogs);
+KeyFramerDialogs* GetKeyFramerDialogs();
+
+// The layer titled title in root, or null. The in-scene GUI's layers are found by default;
+// tests install their own, and null restores the default.
 using KeyFramerMenuFinder = KeyFramerMenu* (*)(SceneRoot* root, const char* title);
 void SetKeyFramerMenuFinder(KeyFramerMenuFinder finder);
+// The default: the GuiLayer of that title, seen through the keyframer's menu interface.
+KeyFramerMenu* FindGuiLayerMenu(SceneRoot* root, const char* title);
 KeyFramerMenu* FindKeyFramerMenu(SceneRoot* root, const char* title);

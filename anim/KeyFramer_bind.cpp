@@ -39,12 +39,18 @@ void KeyFramer::BindAvatar(BodyInstance* newBody) {
     if (!newBody) {
         return;
     }
+    if (!AcceptsBody(newBody)) {
+        body = nullptr;
+        editPlayer->body = nullptr;
+        return;
+    }
     world->ReleaseAnimation(idlePlayer);
     world->ReleaseAnimation(standUpPlayer);
     idlePlayer = nullptr;
     standUpPlayer = nullptr;
     FindSoftMembers(newBody);
     BuildSkeleton(newBody);
+    BuildJointNameTable();
     editPlayer->body = body;
     if (!idleName.empty()) {
         idlePlayer = world->LoadAnimationInFolder(body, idleName.c_str());

@@ -27,23 +27,12 @@ int SelectableJoint(int joint) {
 
 } // namespace
 
-void KeyFramer::StoreCurrentSlot() {
-    if (currentSlot >= KEYFRAMER_SLOTS) {
-        return;
-    }
-    if (currentLimb && currentLimb->dirty) {
-        CommitKeys();
-        modified = 1;
-    }
-    CommitToSlot(SlotPlayer(currentSlot));
-}
-
 int KeyFramer::OnMessage(uint32_t id, MsgParam p1, MsgParam) {
     const auto* report = reinterpret_cast<const KeyFramerReport*>(p1);
     switch (id) {
     case KEYFRAMER_MSG_MENU_OPENED:
-        if (report && report->type == KEYFRAMER_WINDOW_KIND_MENU) {
-            if (report->id == menuWindowId) {
+        if (report && report->Kind() == KEYFRAMER_WINDOW_KIND_MENU) {
+            if (report->Id() == menuWindowId) {
                 if (idlePlayer) {
                     idlePlayer->Stop();
                 }
@@ -55,14 +44,14 @@ int KeyFramer::OnMessage(uint32_t id, MsgParam p1, MsgParam) {
         }
         return 1;
     case KEYFRAMER_MSG_HANDLE:
-        if (report && report->pointer) {
-            std::memcpy(handleDirection, report->pointer, sizeof handleDirection);
+        if (report && ReportPointer(*report)) {
+            std::memcpy(handleDirection, ReportPointer(*report), sizeof handleDirection);
             SolvePose();
         }
         return 1;
     case KEYFRAMER_MSG_ROLLER:
-        if (report && report->pointer) {
-            std::memcpy(rollerVector, report->pointer, sizeof rollerVector);
+        if (report && ReportPointer(*report)) {
+            std::memcpy(rollerVector, ReportPointer(*report), sizeof rollerVector);
             Vector3 axis(rollerVector[0], rollerVector[1], rollerVector[2]);
             axis.Normalize();
             rollerVector[0] = axis.x;
@@ -76,16 +65,16 @@ int KeyFramer::OnMessage(uint32_t id, MsgParam p1, MsgParam) {
         return 0;
     case KEYFRAMER_MSG_SPEED:
         if (report) {
-            editPlayer->SetSpeed(report->FloatValue());
+            editPlayer->SetSpeed(ReportFloat(*report));
             if (GesturePlayer* slot = SlotPlayer(currentSlot)) {
-                slot->SetSpeed(report->FloatValue());
+                slot->SetSpeed(ReportFloat(*report));
             }
         }
         return 1;
     case KEYFRAMER_MSG_TIME_BAR:
         CommitKeys();
         if (report && editPlayer->sequence) {
-            const float index = report->FloatValue();
+            const float index = ReportFloat(*report);
             currentTime = index + editPlayer->sequence->start;
             currentKeyIndex = index > 0.0f ? static_cast<unsigned>(index) : 0;
             if (editPlayer->IsPlaying()) {
@@ -96,8 +85,8 @@ int KeyFramer::OnMessage(uint32_t id, MsgParam p1, MsgParam) {
         }
         return 1;
     case KEYFRAMER_MSG_JOINT_MARKER:
-        if (report && report->IntValue() >= 0 && report->IntValue() < KEYFRAMER_JOINTS) {
-            SelectLimb(SelectableJoint(report->IntValue()));
+        if (report && ReportInt(*report) >= 0 && ReportInt(*report) < KEYFRAMER_JOINTS) {
+            SelectLimb(SelectableJoint(ReportInt(*report)));
             CommitKeys();
             PlaceSelector();
             RefreshKeyMarkers();
@@ -105,9 +94,9 @@ int KeyFramer::OnMessage(uint32_t id, MsgParam p1, MsgParam) {
         }
         return 1;
     case KEYFRAMER_MSG_SLOT_ENTRY:
-        return report ? OnSlotEntry(report->id) : 0;
+        return report ? OnSlotEntry(report->Id()) : 0;
     case KEYFRAMER_MSG_BUTTON:
-        return report ? OnButton(report->IntValue()) : 0;
+        return report ? OnButton(ReportInt(*report)) : 0;
     case KEYFRAMER_MSG_SET_KEY:
     case KEYFRAMER_MSG_TOGGLE_KEY:
     case KEYFRAMER_MSG_COPY_KEY:
@@ -213,8 +202,7 @@ void KeyFramer::OnKeyUp(unsigned vk, unsigned, unsigned flags) {
         if (KeyFramerMenu* slotWindows = FindKeyFramerMenu(owner, KEYFRAMER_SLOT_WINDOW_LAYER)) {
             slotWindows->OpenWindow(KEYFRAMER_MSG_SLOT_ENTRY + slot);
         }
-        KeyFramerReport report;
-        report.id = KEYFRAMER_MSG_SLOT_ENTRY + slot;
+        const KeyFramerReport report = MakeReport(KEYFRAMER_MSG_SLOT_ENTRY + slot);
         OnMessage(KEYFRAMER_MSG_SLOT_ENTRY, reinterpret_cast<MsgParam>(&report),
                   reinterpret_cast<MsgParam>(this));
         Preview();

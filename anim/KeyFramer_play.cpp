@@ -120,51 +120,33 @@ int KeyFramer::Update(uint32_t) {
     return 0;
 }
 
-void KeyFramer::GroundClamp(float level) {
-    BodyNode* root = RootNode();
+bool KeyFramer::LowestPoint(float& lowest) {
     BodyNode* base = body ? body->RootNode() : nullptr;
-    if (!bound || !root || !base) {
-        return;
+    if (!base) {
+        return false;
     }
     body->UpdateRootMatrix();
     BoundingBox box;
     body->UpdateBounds(box);
     if (box.IsEmpty()) {
-        return;
+        return false;
     }
     // The box is relative to the body's own root, which moves with the lift: measured there the
     // clamp would lift again every frame. The ground is the frame the body hangs from.
-    const float lowest = box.minY + base->world.m[1][3] - base->parent->world.m[1][3];
-    if (lowest < level) {
+    lowest = box.minY + base->world.m[1][3] - base->parent->world.m[1][3];
+    return true;
+}
+
+void KeyFramer::GroundClamp(float level) {
+    BodyNode* root = RootNode();
+    float lowest = 0.0f;
+    if (bound && root && LowestPoint(lowest) && lowest < level) {
         root->position.y -= lowest;
     }
 }
 
 void KeyFramer::EvaluateEditedPose() {
-    BodyNode* root = RootNode();
-    if (standUpPlayer) {
-        standUpPlayer->SetTime(KEYFRAMER_STANDING_TIME);
-        if (root) {
-            CopyNodePosition(*root, standingRootPosition);
-        }
-    }
-    editPlayer->SetTime(currentTime);
-    UpdateDerivedJoints();
-    if (root) {
-        CopyNodePosition(*root, rootPosition);
-    }
-}
-
-void KeyFramer::PoseAtTime(float t) {
-    // Placeholder until the key editor is built: shows the edited gesture at t.
-    editPlayer->SetTime(t);
-}
-
-void KeyFramer::SetTime(float keyIndex) {
-    // Placeholder until the key editor is built: moves to the key index and shows it.
-    currentKeyIndex = keyIndex > 0.0f ? static_cast<unsigned>(keyIndex) : 0;
-    currentTime = keyIndex + (editPlayer->sequence ? editPlayer->sequence->start : 0.0f);
-    EvaluateEditedPose();
+    PoseAtTime(currentTime);
 }
 
 GesturePlayer* const* KeyFramer::GestureSlots() {
@@ -188,17 +170,15 @@ GesturePlayer* const* KeyFramer::GestureSlots() {
     return slotsForExport;
 }
 
-void KeyFramer::RefreshKeyMarkers() {
+void KeyFramer::ShowKeyMarkers() {
     if (menuLayer && currentPuppetId) {
         menuLayer->SetPuppetKeyMarkers(currentPuppetId, keyMask);
     }
 }
 
 void KeyFramer::PlaceSelector() {
-    // The selected joint comes with the skeleton; until then the selector rests on DOS.
-    constexpr int DEFAULT_JOINT = 9;
-    if (menuLayer && currentPuppetId) {
-        menuLayer->PlacePuppetSelector(currentPuppetId, DEFAULT_JOINT);
+    if (menuLayer && currentPuppetId && currentLimb) {
+        menuLayer->PlacePuppetSelector(currentPuppetId, static_cast<int>(currentLimb->joint));
     }
 }
 

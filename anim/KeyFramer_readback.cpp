@@ -73,8 +73,31 @@ void KeyFramer::ReadBackHandle() {
         setHandle(limb.frame.InverseRotate(QuaternionApply(node->rotation, limb.bone)));
         r[0] = SinDoubleTwist(limb.twist, limb.bone);
         r[1] = CosDoubleTwist(limb.twist, limb.bone);
+        // The solver turns the child by this twist on top of the child's alignment and twist:
+        // once those were read from the child's whole turn (a new selection, a new time) the
+        // next solve would turn it twice. They are kept to what the twist leaves.
+        if (limb.child) {
+            if (const BodyNode* childNode = LimbNode(*limb.child)) {
+                const Quaternion rest =
+                    QuaternionProduct(QuaternionConjugate(limb.twist), childNode->rotation);
+                limb.child->twist = NormalizeQuaternion(
+                    QuaternionProduct(QuaternionConjugate(limb.child->alignment), rest));
+            }
+        }
         break;
     case LIMB_HINGE: {
+        // node = parent twist x bend x own twist: the bend and the own twist are read from the
+        // node's turn less the parent's twist, whatever alignment was recomputed since.
+        Quaternion bent = node->rotation;
+        if (const SkeletonLimb* parent = ParentLimb(limb)) {
+            bent = QuaternionProduct(QuaternionConjugate(parent->twist), bent);
+        }
+        Quaternion bendPart;
+        Quaternion twistPart;
+        if (SplitSwingTwist(NormalizeQuaternion(bent), limb.bone, limb.bone, bendPart, twistPart)) {
+            limb.alignment = bendPart;
+            limb.twist = twistPart;
+        }
         const float bend = limb.alignment.w;
         h[1] = (2.0f * bend * bend - 1.0f) / limb.bendFactor;
         if (const SkeletonLimb* parent = ParentLimb(limb)) {
@@ -89,7 +112,9 @@ void KeyFramer::ReadBackHandle() {
         setHandle(limb.frame.InverseRotate(QuaternionApply(node->rotation, limb.bone)));
         r[0] = h[0];
         r[1] = -SafeRoot(1.0f - h[0] * h[0]);
-        const Quaternion q = QuaternionProduct(QuaternionConjugate(limb.rest), limb.twist);
+        // The rest rotation is not quite unit (0.707): the twist is read from a unit one.
+        const Quaternion q =
+            NormalizeQuaternion(QuaternionProduct(QuaternionConjugate(limb.rest), limb.twist));
         const float factor = limb.twistFactor == 0.0f ? 0.0f : 2.0f * q.w / limb.twistFactor;
         h[0] = factor * TwistRatio(q, limb.bone);
         break;
@@ -100,12 +125,30 @@ void KeyFramer::ReadBackHandle() {
         if (!parentNode) {
             return;
         }
-        const Vector3 d =
-            parent->frame.InverseRotate(QuaternionApply(parentNode->rotation, parent->bone));
-        setHandle(d);
+        // The pair turns by one rotation p = swing x twist: the twist about the parent bone as
+        // the solver writes it (its y mirrored), the swing the one that carries the own bone
+        // where the parent's turn towards the handle carries it once twisted. Read back so, the
+        // handle gives the same pose again.
+        const Vector3& pb = parent->bone;
+        const Vector3 twistAxis(pb.x, -pb.y, pb.z);
+        Quaternion swing;
+        Quaternion twist;
+        if (!SplitSwingTwist(node->rotation, limb.bone, twistAxis, swing, twist)) {
+            twist = parent->twist;
+            swing = QuaternionProduct(node->rotation, QuaternionConjugate(twist));
+        }
+        const Vector3 target = QuaternionApply(swing, limb.bone);
+        const Vector3 twisted = QuaternionApply(twist, limb.bone);
+        const Quaternion turn = TurnAboutPerpendicular(pb, twisted, target);
+        const Vector3 d = parent->frame.InverseRotate(QuaternionApply(turn, pb));
+        h[0] = 2.0f * Vector3(twist.x, twist.y, twist.z).Dot(twistAxis);
+        h[1] = d.y;
+        h[2] = d.z;
         r[0] = -d.x;
         r[1] = SafeRoot(1.0f - d.x * d.x);
-        h[0] = -2.0f * TwistRatio(parent->twist, parent->bone);
+        // The next solve starts from this twist, as it would after the solve that made p.
+        parent->twist = twist;
+        limb.twist = twist;
         if (SkeletonLimb* grandparent = ParentLimb(*parent)) {
             if (BodyNode* grandparentNode = LimbNode(*grandparent)) {
                 parent->combined =
@@ -115,11 +158,16 @@ void KeyFramer::ReadBackHandle() {
         break;
     }
     case LIMB_WHOLE_BODY: {
-        const Vector3 d = QuaternionApply(node->rotation, limb.bone);
-        setHandle(d);
-        const Quaternion turn = NormalizeQuaternion(
-            QuaternionProduct(QuaternionConjugate(ShortestArc(limb.bone, d)), node->rotation));
-        const Vector3 up = QuaternionApply(turn, Vector3(0.0f, 1.0f, 0.0f));
+        // node = swing x turn about z by the roller's angle, the swing carrying the bone onto
+        // the handle.
+        Quaternion swing;
+        Quaternion roll;
+        if (!SplitSwingTwist(node->rotation, limb.bone, Vector3(0.0f, 0.0f, 1.0f), swing, roll)) {
+            roll = NormalizeQuaternion({0.0f, 0.0f, -r[0], r[1] + 1.0f});
+            swing = QuaternionProduct(node->rotation, QuaternionConjugate(roll));
+        }
+        setHandle(QuaternionApply(swing, limb.bone));
+        const Vector3 up = QuaternionApply(roll, Vector3(0.0f, 1.0f, 0.0f));
         r[0] = up.x;
         r[1] = up.y;
         r[2] = up.z;

@@ -144,9 +144,12 @@ void KeyFramer::SolvePelvis(SkeletonLimb& limb) {
     SetRotation(node, QuaternionProduct(turn, limb.twist));
     limb.alignment = NormalizeQuaternion(
         QuaternionFromVectors(limb.bone, QuaternionApply(node.rotation, limb.bone)));
+    CompensatePelvis(before, node.rotation);
+}
+
+void KeyFramer::CompensatePelvis(const Quaternion& before, const Quaternion& after) {
     // The legs and the upper body keep their orientation in space while the pelvis turns, the
     // spine taking the change in two equal halves.
-    const Quaternion after = node.rotation;
     BodyNode* ventre = LimbNode(limbs[JOINT_VENTRE]);
     BodyNode* dos = LimbNode(limbs[JOINT_DOS]);
     if (ventre && dos) {

@@ -6,6 +6,8 @@ namespace {
 
 constexpr float TINY_VECTOR = 0.0001f;
 constexpr float NEARLY_NONE = 0.9999f;
+constexpr float UNDEFINED_SPLIT = 1e-7f;
+constexpr float SAME_DIRECTION = 1e-6f;
 
 } // namespace
 
@@ -56,4 +58,46 @@ Quaternion QuaternionHalf(const Quaternion& q) {
 
 Quaternion TwistAbout(const Vector3& bone, float s, float w) {
     return NormalizeQuaternion({s * bone.x, s * bone.y, s * bone.z, w});
+}
+
+bool SplitSwingTwist(const Quaternion& q, const Vector3& u, const Vector3& v, Quaternion& swing,
+                     Quaternion& twist) {
+    // swing = q x conjugate(twist) with twist = (sin h v, cos h); its vector part is
+    // perpendicular to u when tan h = (qv . u) / (qw (v . u) + (qv x v) . u).
+    const Vector3 qv(q.x, q.y, q.z);
+    const float num = qv.Dot(u);
+    const float den = q.w * v.Dot(u) + qv.Cross(v).Dot(u);
+    if (std::fabs(num) < UNDEFINED_SPLIT && std::fabs(den) < UNDEFINED_SPLIT) {
+        return false;
+    }
+    const float half = std::atan2(num, den);
+    float s = std::sin(half);
+    float c = std::cos(half);
+    if (c < 0.0f) {
+        s = -s;
+        c = -c;
+    }
+    twist = {s * v.x, s * v.y, s * v.z, c};
+    swing = QuaternionProduct(q, QuaternionConjugate(twist));
+    return true;
+}
+
+Quaternion TurnAboutPerpendicular(const Vector3& pole, const Vector3& from, const Vector3& to) {
+    // A turn about n keeps n . from, so n is perpendicular to to - from as well as to the pole.
+    Vector3 n = pole.Cross(to - from);
+    if (n.Length() < SAME_DIRECTION) {
+        if ((to - from).Length() < SAME_DIRECTION) {
+            return QUATERNION_IDENTITY;
+        }
+        n = pole.Cross(from);
+        if (n.Length() < SAME_DIRECTION) {
+            return QUATERNION_IDENTITY;
+        }
+    }
+    n.Normalize();
+    const Vector3 a = from - n * from.Dot(n);
+    const Vector3 b = to - n * to.Dot(n);
+    const float angle = std::atan2(n.Dot(a.Cross(b)), a.Dot(b));
+    const float s = std::sin(angle * 0.5f);
+    return {n.x * s, n.y * s, n.z * s, std::cos(angle * 0.5f)};
 }

@@ -22,3 +22,11 @@ inline Quaternion QuaternionFromVectors(const Vector3& a, const Vector3& b) {
 Quaternion QuaternionHalf(const Quaternion& q);
 // The twist about a unit bone whose vector part is s x bone: (s bone, w) normalised.
 Quaternion TwistAbout(const Vector3& bone, float s, float w);
+// Splits q into swing x twist: the swing turns about an axis perpendicular to u, the twist about
+// the unit axis v, with the twist's w not negative. False, writing nothing, when q does not
+// tell the two apart (a turn about an axis perpendicular to both u and v's plane, or none).
+bool SplitSwingTwist(const Quaternion& q, const Vector3& u, const Vector3& v, Quaternion& swing,
+                     Quaternion& twist);
+// The turn about an axis perpendicular to pole that carries from onto to; identity when from
+// and to are the same or no such turn exists.
+Quaternion TurnAboutPerpendicular(const Vector3& pole, const Vector3& from, const Vector3& to);

@@ -4,6 +4,7 @@
 #include "tests/avatar/BuilderFixture.h"
 
 #include "avatar/TulkaManager.h"
+#include "platform/window/MessageBox.h"
 
 using namespace builder_fixture;
 
@@ -25,13 +26,22 @@ class KeyFramerBuilderTest : public BuilderTest {
     keyframer_fixture::RecordingMenu menu;
 };
 
-TEST_F(KeyFramerBuilderTest, BuilderBindsItsAvatarAndGivesThePresetManager) {
+TEST_F(KeyFramerBuilderTest, BuilderOffersItsAvatarAndGivesThePresetManager) {
+    std::vector<std::string> warnings;
+    OsSetMessageBoxAnswerer([&warnings](const std::string& text, const std::string&, unsigned) {
+        warnings.push_back(text);
+        return IDOK;
+    });
     OrvMak* builder = MakeBuilder();
+    OsSetMessageBoxAnswerer(nullptr);
     ASSERT_NE(builder, nullptr);
     KeyFramer* keyframer = Keyframer();
     ASSERT_NE(keyframer, nullptr);
-    EXPECT_TRUE(keyframer->IsBound());
-    EXPECT_EQ(keyframer->EditPlayer()->body, builder->AvatarBody());
+    // The humanoid has no legs below the thigh: the keyframer says so and does not pose it.
+    EXPECT_FALSE(keyframer->IsBound());
+    EXPECT_EQ(keyframer->EditPlayer()->body, nullptr);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings.back().find("no member"), std::string::npos) << warnings.back();
     EXPECT_EQ(keyframer->Bank()->weightApplier, builder->PresetManager());
     EXPECT_EQ(menu.entries.size(), 12u);
 }

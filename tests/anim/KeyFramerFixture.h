@@ -82,9 +82,10 @@ class RecordingMenu : public KeyFramerMenu {
     bool HasPuppet(uint32_t, uint32_t id) override { return puppets.count(id) != 0; }
     void SetPuppetButton(uint32_t, int button, bool on) override { buttons[button] = on; }
     void SetPuppetTime(uint32_t, float) override {}
-    void PlacePuppetSelector(uint32_t, int) override {}
+    void PlacePuppetSelector(uint32_t, int joint) override { selectorJoint = joint; }
     void SetPuppetKeyMarkers(uint32_t, uint32_t) override {}
     void SetPuppetHandle(uint32_t, const float*, const float*) override { ++handleShown; }
+    void DeletePuppets(SceneController*) override {}
 
     std::map<std::string, uint32_t> windows{{"KEYFRAMER", 0x51}, {"ANIMS", 0x52}};
     std::vector<uint32_t> entryOrder;
@@ -97,6 +98,7 @@ class RecordingMenu : public KeyFramerMenu {
     std::string sliderLabel;
     int keySteps = 0;
     int handleShown = 0;
+    int selectorJoint = -1;
 };
 
 // The layers the keyframer looks up, by title; a test may remove either.
@@ -135,6 +137,36 @@ class PreparedBank : public GestureBank {
     std::vector<std::string> loaded;
 };
 
+// Every member of the skeleton, parents before children, pivots relative to the parent; the
+// left foot's lowest point lies centreY - 95 below the ground.
+inline EngineObject* BuildSkeletonBody(float centreY) {
+    using mesh_fixture::NodeSpec;
+    const Vector3 v(0, 0, 0);
+    return mesh_fixture::BuildMesh({
+        {"center", -1, Vector3(0, centreY, 0), {v}, 0}, // 0
+        {"bassin", 0, Vector3(0, 0, 0), {v}, 0}, // 1
+        {"cuisse-g", 1, Vector3(9, -5, 0), {v}, 0}, // 2
+        {"jambe-g", 2, Vector3(0, -40, 0), {v}, 0}, // 3
+        {"pied-g", 3, Vector3(0, -40, 0), {Vector3(0, -10, 0)}, 1}, // 4
+        {"cuisse-d", 1, Vector3(-9, -5, 0), {v}, 0}, // 5
+        {"jambe-d", 5, Vector3(0, -40, 0), {v}, 0}, // 6
+        {"pied-d", 6, Vector3(0, -40, 0), {v}, 0}, // 7
+        {"ventre", 1, Vector3(0, 10, 0), {v}, 0}, // 8
+        {"dos", 8, Vector3(0, 20, 0), {v}, 0}, // 9
+        {"cou", 9, Vector3(0, 25, 0), {v}, 0}, // 10
+        {"dummy-tet", 10, Vector3(0, 8, 0), {v}, 0}, // 11
+        {"bras-g", 9, Vector3(18, 20, 0), {v}, 0}, // 12
+        {"avbras-g", 12, Vector3(25, 0, 0), {v}, 0}, // 13
+        {"main-g", 13, Vector3(25, 0, 0), {v}, 0}, // 14
+        {"bras-d", 9, Vector3(-18, 20, 0), {v}, 0}, // 15
+        {"avbras-d", 15, Vector3(-25, 0, 0), {v}, 0}, // 16
+        {"main-d", 16, Vector3(-25, 0, 0), {v}, 0}, // 17
+        {"genou-g", 3, Vector3(0, 2, 2), {v}, 0}, // 18: soft member of the left knee
+        {"sex", 1, Vector3(0, -8, 4), {v}, 0}, // 19
+        {"doigt", 14, Vector3(5, 0, 0), {v}, 0}, // 20: below the left wrist
+    });
+}
+
 inline PreparedBank*& WorldBank() {
     static PreparedBank* bank = nullptr;
     return bank;
@@ -170,10 +202,7 @@ class KeyFramerTest : public ::testing::Test {
         SetGestureCaptureHooks(hooks);
         world = std::make_unique<World>();
         world->dataFolder = "data\\";
-        avatarMesh = mesh_fixture::BuildMesh({
-            {"center", -1, Vector3(0, 50, 0), {Vector3(0, 0, 0), Vector3(0, -60, 0)}, 1},
-            {"cuisse-g", 0, Vector3(10, -5, 0), {Vector3(0, -40, 0)}, 1},
-        });
+        avatarMesh = BuildSkeletonBody(50.0f);
         avatar.reset(BodyInstance::Create(avatarMesh));
     }
 
@@ -231,11 +260,7 @@ class KeyFramerTest : public ::testing::Test {
 
     // A report with the given id and value bits, as widgets send them.
     static KeyFramerReport Report(uint32_t id, uint32_t type = 0, uint32_t value = 0) {
-        KeyFramerReport report;
-        report.id = id;
-        report.type = type;
-        report.value = value;
-        return report;
+        return MakeReport(id, type, value);
     }
     static MsgParam Param(const KeyFramerReport& report) {
         return reinterpret_cast<MsgParam>(&report);

@@ -34,11 +34,13 @@ TEST_F(KeyFramerTest, DigitsWhileEditingChooseAndPreviewTheSlot) {
     // The slot is not played on the avatar: the editor previews it.
     EXPECT_FALSE(Slot(keyframer, 6)->IsPlaying());
     EXPECT_TRUE(keyframer->EditPlayer()->IsPlaying());
+    EXPECT_FLOAT_EQ(keyframer->EditPlayer()->end, 20.0f);
     // Without the slot-window layer only the choice and the preview happen.
     Layers().erase(KEYFRAMER_SLOT_WINDOW_LAYER);
     keyframer->OnKeyUp('2', 1, 0);
     EXPECT_EQ(keyframer->CurrentSlot(), 1u);
-    EXPECT_FALSE(keyframer->EditPlayer()->IsPlaying());
+    EXPECT_EQ(slotWindows.opened.size(), 1u);
+    EXPECT_FLOAT_EQ(keyframer->EditPlayer()->end, 0.0f);
 }
 
 TEST_F(KeyFramerTest, ChoosingAnEntryShowsItsPuppetState) {
@@ -97,7 +99,7 @@ TEST_F(KeyFramerTest, AltOnPreviewRecordsIt) {
 TEST_F(KeyFramerTest, SpeedSliderSetsTheEditorAndTheSlot) {
     KeyFramer* keyframer = MakeBound({0});
     ASSERT_NE(keyframer, nullptr);
-    const KeyFramerReport speed = Report(KEYFRAMER_MSG_SPEED, 0, KeyFramerReport::FromFloat(8.0f));
+    const KeyFramerReport speed = Report(KEYFRAMER_MSG_SPEED, 0, FloatBits(8.0f));
     EXPECT_EQ(keyframer->OnMessage(KEYFRAMER_MSG_SPEED, Param(speed), 0), 1);
     EXPECT_FLOAT_EQ(keyframer->EditPlayer()->GetSpeed(), 8.0f);
     EXPECT_FLOAT_EQ(Slot(keyframer, 0)->GetSpeed(), 8.0f);

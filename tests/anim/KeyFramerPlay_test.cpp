@@ -110,15 +110,15 @@ TEST_F(KeyFramerTest, KeepsTheLowestPointOnTheGroundOutsideEditing) {
     KeyFramer* keyframer = MakeBound({});
     ASSERT_NE(keyframer, nullptr);
     BodyNode& centre = *avatar->FindNode("center");
-    // The lowest vertex hangs 60 below the centre, placed at 50: lifted by 10, and then no more.
+    // The lowest vertex hangs 95 below the centre, placed at 50: lifted by 45, and then no more.
     keyframer->Update(10);
-    EXPECT_FLOAT_EQ(centre.position.y, 60.0f);
+    EXPECT_FLOAT_EQ(centre.position.y, 95.0f);
     keyframer->Update(20);
-    EXPECT_FLOAT_EQ(centre.position.y, 60.0f);
+    EXPECT_FLOAT_EQ(centre.position.y, 95.0f);
     // A body above the ground stays there.
-    centre.position.y = 80.0f;
+    centre.position.y = 120.0f;
     keyframer->Update(30);
-    EXPECT_FLOAT_EQ(centre.position.y, 80.0f);
+    EXPECT_FLOAT_EQ(centre.position.y, 120.0f);
     // While editing the pose is the user's.
     OpenMenuWindow(keyframer, 0x51);
     centre.position.y = 0.0f;
@@ -135,7 +135,7 @@ TEST_F(KeyFramerTest, ApplyPosePutsTheRootBackAfterARebuild) {
     centre.position.y = 50.0f; // the rebuilt mesh starts at its pivot
     keyframer->BindAvatar(avatar.get());
     keyframer->ApplyPose();
-    EXPECT_FLOAT_EQ(centre.position.y, 60.0f);
+    EXPECT_FLOAT_EQ(centre.position.y, 95.0f);
 }
 
 TEST_F(KeyFramerTest, ExportSeesOnlySlotsThatHoldAGesture) {

@@ -11,40 +11,11 @@ using namespace keyframer_fixture;
 
 namespace {
 
-// Parents before children; pivots relative to the parent.
-EngineObject* BuildSkeletonBody() {
-    using mesh_fixture::NodeSpec;
-    const Vector3 v(0, 0, 0);
-    return mesh_fixture::BuildMesh({
-        {"center", -1, Vector3(0, 95, 0), {v}, 0}, // 0
-        {"bassin", 0, Vector3(0, 0, 0), {v}, 0}, // 1
-        {"cuisse-g", 1, Vector3(9, -5, 0), {v}, 0}, // 2
-        {"jambe-g", 2, Vector3(0, -40, 0), {v}, 0}, // 3
-        {"pied-g", 3, Vector3(0, -40, 0), {Vector3(0, -10, 0)}, 1}, // 4
-        {"cuisse-d", 1, Vector3(-9, -5, 0), {v}, 0}, // 5
-        {"jambe-d", 5, Vector3(0, -40, 0), {v}, 0}, // 6
-        {"pied-d", 6, Vector3(0, -40, 0), {v}, 0}, // 7
-        {"ventre", 1, Vector3(0, 10, 0), {v}, 0}, // 8
-        {"dos", 8, Vector3(0, 20, 0), {v}, 0}, // 9
-        {"cou", 9, Vector3(0, 25, 0), {v}, 0}, // 10
-        {"dummy-tet", 10, Vector3(0, 8, 0), {v}, 0}, // 11
-        {"bras-g", 9, Vector3(18, 20, 0), {v}, 0}, // 12
-        {"avbras-g", 12, Vector3(25, 0, 0), {v}, 0}, // 13
-        {"main-g", 13, Vector3(25, 0, 0), {v}, 0}, // 14
-        {"bras-d", 9, Vector3(-18, 20, 0), {v}, 0}, // 15
-        {"avbras-d", 15, Vector3(-25, 0, 0), {v}, 0}, // 16
-        {"main-d", 16, Vector3(-25, 0, 0), {v}, 0}, // 17
-        {"genou-g", 3, Vector3(0, 2, 2), {v}, 0}, // 18: soft member of the left knee
-        {"sex", 1, Vector3(0, -8, 4), {v}, 0}, // 19
-        {"doigt", 14, Vector3(5, 0, 0), {v}, 0}, // 20: below the left wrist
-    });
-}
-
 class KeyFramerSkeletonTest : public KeyFramerTest {
   protected:
     void SetUp() override {
         KeyFramerTest::SetUp();
-        mesh = BuildSkeletonBody();
+        mesh = BuildSkeletonBody(95.0f);
         full.reset(BodyInstance::Create(mesh));
         keyframer = Make();
         ASSERT_NE(keyframer, nullptr);
@@ -58,8 +29,8 @@ class KeyFramerSkeletonTest : public KeyFramerTest {
     }
     void Handle(float x, float y, float z) {
         float h[4] = {x, y, z, 0.0f};
-        KeyFramerReport report;
-        report.pointer = h;
+        KeyFramerReport report = Report(0);
+        report.words[2].raw = reinterpret_cast<uintptr_t>(h);
         keyframer->OnMessage(KEYFRAMER_MSG_HANDLE, Param(report), 0);
     }
     void Choose(int joint) {
@@ -109,10 +80,14 @@ TEST_F(KeyFramerSkeletonTest, MarkersOfTheFixedJointsSelectTheJointAbove) {
     const struct {
         int marker;
         int selected;
-    } cases[] = {{8, 9}, {10, 11}, {3, 3}, {0, 0}};
+    } cases[] = {{8, 9}, {10, 11}, {3, 3}, {0, 0}, {14, 14}};
+    // A slot's window with its puppet: the selector shows the joint chosen.
+    const KeyFramerReport entry = Report(KEYFRAMER_MSG_SLOT_ENTRY + 1);
+    keyframer->OnMessage(KEYFRAMER_MSG_SLOT_ENTRY, Param(entry), 0);
     for (const auto& c : cases) {
         Choose(c.marker);
         EXPECT_EQ(keyframer->CurrentLimb()->joint, static_cast<uint32_t>(c.selected)) << c.marker;
+        EXPECT_EQ(menu.selectorJoint, c.selected) << c.marker;
     }
 }
 
@@ -143,12 +118,22 @@ TEST_F(KeyFramerSkeletonTest, TurningThePelvisKeepsTheLegsAndSpineInSpace) {
     Choose(2);
     Handle(0.3f, 0.2f, 0.93f); // the left hip away from rest
     const Quaternion hipBefore = worldTurn(2);
+    // The left foot's turn in the body: pelvis, thigh, knee and ankle.
+    const auto footTurn = [this] {
+        Quaternion q = full->nodes[1].rotation;
+        for (int node : {2, 3, 4}) {
+            q = QuaternionProduct(q, full->nodes[node].rotation);
+        }
+        return q;
+    };
+    const Quaternion footBefore = footTurn();
     Choose(1);
     Handle(0.4f, 0.3f, 0.866f);
     EXPECT_GT(Angle(full->nodes[1].rotation), 0.05f);
     const Quaternion hipAfter = worldTurn(2);
     const Quaternion difference = QuaternionProduct(QuaternionConjugate(hipBefore), hipAfter);
     EXPECT_NEAR(Angle(difference), 0.0f, 1e-3f);
+    EXPECT_NEAR(Angle(QuaternionProduct(QuaternionConjugate(footBefore), footTurn())), 0.0f, 1e-3f);
     // The spine takes the change in two equal halves.
     const Quaternion& ventre = full->nodes[8].rotation;
     const Quaternion& dos = full->nodes[9].rotation;
@@ -234,6 +219,120 @@ TEST_F(KeyFramerSkeletonTest, ThePuppetFollowsThePoseOfTheCurrentJoint) {
     for (float c : keyframer->handleDirection) {
         EXPECT_TRUE(std::isfinite(c));
     }
+}
+
+} // namespace
+
+namespace {
+
+// Solving a handle, reading the pose back and solving what was read gives the same pose, for
+// every mode; where the mode keeps every input, the read-back is the input itself.
+TEST_F(KeyFramerSkeletonTest, ReadBackSolvesToThePoseItWasReadFrom) {
+    const struct {
+        int joint;
+        float handle[3];
+        float roller[2];
+        bool exact; // the handle's used components and the roller come back as given
+        bool reselect = false;
+    } cases[] = {
+        {0, {0.3f, 0.8f, 0.52f}, {0.6f, 0.8f}, false}, // CENTER: bone and roller
+        {0, {0.0f, -0.995f, 0.0999f}, {-0.28f, 0.96f}, false}, // almost upside down
+        {1, {0.3f, 0.2f, 0.933f}, {0.25f, -0.968f}, true}, // BASSIN
+        {2, {0.36f, 0.48f, 0.8f}, {0.6f, 0.8f}, true}, // a hip
+        {3, {0.3f, 0.5f, 0.81f}, {0.4f, 0.916f}, true}, // a knee
+        {4, {0.2f, 0.4f, 0.894f}, {0.3f, -0.954f}, true}, // an ankle
+        {9, {0.2f, 0.3f, 0.933f}, {0.1f, 0.995f}, false}, // DOS with VENTRE
+        {9, {-0.5f, -0.2f, 0.843f}, {-0.3f, 0.954f}, false},
+        {11, {0.4f, 0.1f, 0.911f}, {0.2f, 0.98f}, false}, // TETE with COU
+        {12, {-0.48f, 0.6f, 0.64f}, {0.8f, 0.6f}, true}, // a shoulder
+        {16, {0.5f, -0.3f, 0.812f}, {-0.5f, 0.866f}, true}, // an elbow
+        {17, {-0.2f, 0.5f, 0.843f}, {0.45f, -0.893f}, true}, // a wrist
+        {0, {0.3f, 0.8f, 0.52f}, {0.6f, 0.8f}, false, true},
+        {1, {0.3f, 0.2f, 0.933f}, {0.25f, -0.968f}, true, true},
+        {2, {0.36f, 0.48f, 0.8f}, {0.3f, 0.954f}, true, true}, // the knee turns with the hip
+        {3, {0.3f, 0.5f, 0.81f}, {0.4f, 0.916f}, true, true},
+        {4, {0.2f, 0.4f, 0.894f}, {0.3f, -0.954f}, true, true},
+        {9, {0.2f, 0.3f, 0.933f}, {0.1f, 0.995f}, false, true},
+        {11, {0.4f, 0.1f, 0.911f}, {0.2f, 0.98f}, false, true},
+        {16, {0.5f, -0.3f, 0.812f}, {-0.5f, 0.866f}, true, true},
+        {17, {-0.2f, 0.5f, 0.843f}, {0.45f, -0.893f}, true, true},
+    };
+    const auto pose = [this] {
+        std::vector<Quaternion> rotations;
+        for (uint32_t i = 0; i < full->nodeCount; ++i) {
+            rotations.push_back(full->nodes[i].rotation);
+        }
+        return rotations;
+    };
+    const auto samePose = [](const std::vector<Quaternion>& a, const std::vector<Quaternion>& b) {
+        float worst = 0.0f;
+        for (size_t i = 0; i < a.size(); ++i) {
+            const float dot = a[i].x * b[i].x + a[i].y * b[i].y + a[i].z * b[i].z + a[i].w * b[i].w;
+            worst = std::fmax(worst, 1.0f - std::fabs(dot));
+        }
+        return worst;
+    };
+    OpenMenuWindow(keyframer, 0x51);
+    for (const auto& c : cases) {
+        Choose(c.joint);
+        keyframer->rollerVector[0] = c.roller[0];
+        keyframer->rollerVector[1] = c.roller[1];
+        Handle(c.handle[0], c.handle[1], c.handle[2]);
+        const std::vector<Quaternion> solved = pose();
+        // Choosing the joint again reads every alignment and twist from the pose, as a change
+        // of time does.
+        if (c.reselect) {
+            Choose(c.joint);
+        }
+        keyframer->ReadBackHandle();
+        if (c.exact) {
+            // A ball takes the whole direction; the others x and y (z follows from the roller).
+            const int used = SKELETON_JOINTS[c.joint].mode == LIMB_BALL ? 3 : 2;
+            for (int i = 0; i < used; ++i) {
+                EXPECT_NEAR(keyframer->handleDirection[i], c.handle[i], 1e-4f) << c.joint;
+            }
+            EXPECT_NEAR(keyframer->rollerVector[0], c.roller[0], 1e-4f) << c.joint;
+        }
+        const float read[2][4] = {
+            {keyframer->handleDirection[0], keyframer->handleDirection[1],
+             keyframer->handleDirection[2], 0.0f},
+            {keyframer->rollerVector[0], keyframer->rollerVector[1], 0.0f, 0.0f}};
+        keyframer->rollerVector[0] = read[1][0];
+        keyframer->rollerVector[1] = read[1][1];
+        Handle(read[0][0], read[0][1], read[0][2]);
+        EXPECT_LT(samePose(solved, pose()), 1e-3f) << c.joint << (c.reselect ? " reselected" : "");
+        keyframer->ReadBackHandle();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(keyframer->handleDirection[i], read[0][i], 1e-3f) << c.joint << " " << i;
+        }
+        EXPECT_NEAR(keyframer->rollerVector[0], read[1][0], 1e-3f) << c.joint;
+    }
+}
+
+// The spine pair once its twist is set, and the whole body: the read-back is the handle and
+// the roller that were solved.
+TEST_F(KeyFramerSkeletonTest, SpineAndWholeBodyReadBackTheirHandleAndRoller) {
+    OpenMenuWindow(keyframer, 0x51);
+    Choose(9);
+    keyframer->rollerVector[0] = 0.1f;
+    keyframer->rollerVector[1] = 0.995f;
+    Handle(0.2f, 0.3f, 0.933f);
+    Handle(0.2f, 0.3f, 0.933f);
+    keyframer->ReadBackHandle();
+    EXPECT_NEAR(keyframer->handleDirection[0], 0.2f, 1e-3f);
+    EXPECT_NEAR(keyframer->handleDirection[1], 0.3f, 1e-3f);
+    // Its direction is (-roller c, handle y) on the sphere.
+    EXPECT_NEAR(keyframer->handleDirection[2], std::sqrt(1.0f - 0.01f - 0.09f), 1e-3f);
+    EXPECT_NEAR(keyframer->rollerVector[0], 0.1f, 1e-3f);
+    Choose(0);
+    keyframer->rollerVector[0] = 0.6f;
+    keyframer->rollerVector[1] = 0.8f;
+    Handle(0.0f, 0.6f, 0.8f);
+    keyframer->ReadBackHandle();
+    EXPECT_NEAR(keyframer->handleDirection[1], 0.6f, 1e-4f);
+    EXPECT_NEAR(keyframer->handleDirection[2], 0.8f, 1e-4f);
+    EXPECT_NEAR(keyframer->rollerVector[0], 0.6f, 1e-4f);
+    EXPECT_NEAR(keyframer->rollerVector[1], 0.8f, 1e-4f);
 }
 
 } // namespace
