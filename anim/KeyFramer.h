@@ -124,6 +124,8 @@ class KeyFramer : public SceneController {
     void LoadGestureFiles();
     // The "GESTURES" and "GESTURES_USE" sections of an avatar document.
     void ReadGestures(QRN_File* file);
+    // Every slot without a file name and without its gesture, before new ones are read.
+    void ClearSlots();
     void ReadGesturesSection(QRN_File* file) { ReadGestures(file); }
     void BuildJointNameTable();
     GestureSequence* EditedSequence() const { return editedSequence.get(); }
@@ -169,6 +171,7 @@ class KeyFramer : public SceneController {
     float keyCountLessOne = 7.0f;
 
   private:
+    friend class VrmlGestureImporter; // fills the slots from an exported world
     explicit KeyFramer(SceneRoot* root);
 
     void ReadSettings(QRN_File* scene);

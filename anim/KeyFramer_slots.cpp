@@ -352,15 +352,19 @@ void KeyFramer::LoadGestureFiles() {
     LoadSlotIntoEditor(SlotPlayer(currentSlot));
 }
 
-void KeyFramer::ReadGestures(QRN_File* file) {
-    if (!world || !file || !file->SelectSection("GESTURES")) {
-        return;
-    }
+void KeyFramer::ClearSlots() {
     for (unsigned s = 0; s < KEYFRAMER_SLOTS; ++s) {
         slotFileNames[s].clear();
         SlotPlayer(s)->body = bound ? body : nullptr;
         bank->FreePlayerSlot(static_cast<int>(s));
     }
+}
+
+void KeyFramer::ReadGestures(QRN_File* file) {
+    if (!world || !file || !file->SelectSection("GESTURES")) {
+        return;
+    }
+    ClearSlots();
     slotCounter = 0;
     for (; !file->EndOfSection && !file->NoSection && slotCounter < KEYFRAMER_SLOTS;
          file->NextLine()) {

@@ -81,6 +81,10 @@ class OrvMak : public SceneController {
     // presets; merged: its worn elements and presets only, over what is there (true).
     void ReadDocument(QRN_File* file, const std::string& folder);
     bool MergeDocument(QRN_File* file, const std::string& folder);
+    // The gesture slots from a document's or save file's gesture sections, or from the
+    // gestures an exported VRML world carries (nothing without a keyframer).
+    void ReadGestures(QRN_File* file);
+    void ImportVrmlGestures(const std::string& path);
     void OpenByExtension(const std::string& path);
     void ShiftHeight(const Vector3* shift);
 
@@ -138,7 +142,6 @@ class OrvMak : public SceneController {
     // The data folder + a file name read from a document's section; empty (after a warning
     // naming the line) for a name that would leave the data folder.
     std::string DocumentPath(const std::string& line, const char* section) const;
-    void ReadDocumentGestures(QRN_File* file);
     void ReadDocumentParts(QRN_File* file);
     bool ChooseObjectFile();
     // Reads the "Orvi" section: the base names (empty when not given); whether "scale" was.

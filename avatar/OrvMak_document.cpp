@@ -3,6 +3,8 @@
 // start-up or merged (elements and presets only) from the browser.
 #include "avatar/OrvMak.h"
 
+#include "anim/KeyFramer.h"
+#include "anim/vrml/VrmlGestureImporter.h"
 #include "avatar/FileMan.h"
 #include "avatar/TulkaManager.h"
 #include "core/MessageBoxes.h"
@@ -59,7 +61,7 @@ void OrvMak::ReadDocument(QRN_File* file, const std::string&) {
     if (!avatar.empty()) {
         avatarPath = avatar;
     }
-    ReadDocumentGestures(file);
+    ReadGestures(file);
     if (fileManager && file->SelectSection("SAPFILE")) {
         std::vector<std::string> layers;
         for (; !file->EndOfSection; file->NextLine()) {
@@ -98,5 +100,14 @@ void OrvMak::ReadDocumentParts(QRN_File* file) {
     InstallModel(assembler.MergedMesh());
 }
 
-// Placeholder until the keyframer reads the "GESTURES" sections: the document's gestures wait.
-void OrvMak::ReadDocumentGestures(QRN_File*) {}
+void OrvMak::ReadGestures(QRN_File* file) {
+    if (keyframer) {
+        keyframer->ReadGestures(file);
+    }
+}
+
+void OrvMak::ImportVrmlGestures(const std::string& path) {
+    if (keyframer) {
+        VrmlGestureImporter::Import(keyframer, path);
+    }
+}

@@ -339,12 +339,12 @@ bool FileMan::ReadSaveFile(const std::string& path) {
     const std::string extension = GetPathExtension(opened);
     const bool vrml =
         ::strcasecmp(extension.c_str(), "wrl") == 0 || ::strcasecmp(extension.c_str(), "wrz") == 0;
-    if (vrml) {
-        if (saveFileHooks.importVrmlGestures) {
-            saveFileHooks.importVrmlGestures(builder, opened);
-        }
-    } else if (saveFileHooks.readGestures) {
-        saveFileHooks.readGestures(builder, &file);
+    if (builder && vrml) {
+        // A compressed world is read from its decompressed copy.
+        builder->ImportVrmlGestures(file.DecompressedPath().empty() ? opened
+                                                                    : OsToSystemPath(file.DecompressedPath()));
+    } else if (builder) {
+        builder->ReadGestures(&file);
     }
     return true;
 }

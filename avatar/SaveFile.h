@@ -30,11 +30,6 @@ constexpr const char* SAVE_UNSAVED_LAYER = "Photo"; // never written (compared e
 struct SaveFileHooks {
     // "SetColl": the file browser selects the named collection.
     std::function<void(SceneRoot* root, const std::string& collection)> selectCollection;
-    // The gestures: from the save file's gesture sections, or from the VRML world it was read
-    // from. NOTE: placeholders until the keyframer's gesture-section reader and the VRML
-    // gesture import exist; until then nothing installs them and no gestures are read back.
-    std::function<void(OrvMak* builder, QRN_File* file)> readGestures;
-    std::function<void(OrvMak* builder, const std::string& vrmlPath)> importVrmlGestures;
 };
 
 void SetSaveFileHooks(const SaveFileHooks& hooks);

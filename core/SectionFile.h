@@ -109,6 +109,10 @@ class QRN_File {
     float ReadFloat();
     bool ReadVector(float& x, float& y, float& z);
 
+    // The host path of the decompressed copy a gzip-compressed file was read from; empty for
+    // a plain file.
+    const std::string& DecompressedPath() const { return temporaryPath; }
+
     int SectionCount() const { return sectionCount; }
     const QRN_Section* Section(int index) const {
         assert(index >= 0 && index < sectionCount);

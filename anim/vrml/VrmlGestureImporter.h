@@ -32,6 +32,10 @@ struct VrmlGestureScan {
 
 class VrmlGestureImporter {
   public:
+    // The world's gestures replace the keyframer's slots; false (nothing changed) when the
+    // file cannot be opened.
+    static bool Import(KeyFramer* keyframer, const std::string& path);
+
     // Scans the file at path (system form); false when it cannot be opened. Key times run from
     // 0 to keyCountLessOne.
     static bool Scan(const std::string& path, float keyCountLessOne, VrmlGestureScan& scan);
