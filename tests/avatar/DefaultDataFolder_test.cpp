@@ -3,6 +3,7 @@
 // members they name; every file its scene description names is there and reads without a
 // warning; its "PhotoEdit" settings make the face editor with its grid, mask and photo.
 #include "DefaultData.h"
+#include "DefaultEditor.h"
 #include "app/EditorApp.h"
 #include "app/gui/WidgetReport.h"
 #include "avatar/DeformGrid.h"
@@ -17,23 +18,16 @@
 #include "core/PlanarImage.h"
 #include "core/scene/EngineObject.h"
 #include "core/scene/Import3ds.h"
-#include "platform/os/Clock.h"
 #include "platform/window/MessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const EngineNode* Node(const EngineObject* mesh, const std::string& name) {
     for (uint32_t n = 0; n < mesh->nodeCount; ++n) {
@@ -77,49 +71,7 @@ float Differing(const PlanarImage& a, const PlanarImage& b, int x0, int y0, int 
     return static_cast<float>(differing) / static_cast<float>((x1 - x0) * (y1 - y0));
 }
 
-// The editor itself in this process, on the default data folder and the Direct3D driver.
-class DefaultDataFolder : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zorvel-data-folder-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-        const fs::path data = fs::path(ZORVEL_BIN_DIR) / ".." / "run" / "Data";
-        ASSERT_TRUE(fs::exists(data / "Orvi.scn")) << "the default data folder is built";
-        std::ofstream(folder + "/orvistan.ini")
-            << "[Orvistan]\r\nDataPath=" << OsToSystemPath(fs::canonical(data).string())
-            << "\\\r\nDataFile=Orvi.scn\r\n";
-        previousFolder = fs::current_path();
-        fs::current_path(folder);
-        if (const char* config = std::getenv("XDG_CONFIG_HOME")) {
-            previousConfig = config;
-        }
-        ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-        OsSetClock([this] { return now; });
-    }
-    void TearDown() override {
-        OsSetClock(nullptr);
-        if (previousConfig.empty()) {
-            ::unsetenv("XDG_CONFIG_HOME");
-        } else {
-            ::setenv("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
-        }
-        fs::current_path(previousFolder);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-    void Run(CEditorApp& app, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            now += 16;
-            app.OnIdle(0);
-        }
-    }
-
-    std::string folder;
-    fs::path previousFolder;
-    std::string previousConfig;
-    uint32_t now = 1000;
-};
+using DefaultDataFolder = DefaultEditorTest;
 
 TEST_F(DefaultDataFolder, TheLayersPaintTheTexturesAndThePresetsShapeTheMembersTheyName) {
     CEditorApp app;
