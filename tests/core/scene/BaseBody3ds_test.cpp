@@ -51,6 +51,20 @@ TEST_F(BaseBodyTest, EveryMemberIsPresentUnderItsSkeletonParent) {
             }
         }
         EXPECT_EQ(FindEngineNode(body.get(), "dummy-tet")->vertexCount, 0u);
+        // The keyframer takes a limb's bone from its child's place: down the hanging legs
+        // and arms, up the spine.
+        const struct {
+            const char* child;
+            float direction; // of y
+        } bones[] = {{"jambe-g", -1}, {"pied-g", -1}, {"avbras-g", -1}, {"main-g", -1},
+                     {"jambe-d", -1}, {"pied-d", -1}, {"avbras-d", -1}, {"main-d", -1},
+                     {"dos", 1},      {"cou", 1}};
+        for (const auto& bone : bones) {
+            const EngineNode* node = FindEngineNode(body.get(), bone.child);
+            ASSERT_NE(node, nullptr);
+            const float rise = node->pivot[1] - node->Parent()->pivot[1];
+            EXPECT_GT(rise * bone.direction, 10.0f) << bone.child;
+        }
     }
 }
 
