@@ -83,7 +83,8 @@ TEST_F(DefaultDataFolder, TheLayersPaintTheTexturesAndThePresetsShapeTheMembersT
     FileMan* files = builder->FileManager();
     ASSERT_NE(files, nullptr);
     TextureEngine& engine = *files->textureEngine;
-    ASSERT_EQ(engine.names, (std::vector<std::string>{"peau", "torse", "visage"}));
+    ASSERT_EQ(engine.names, (std::vector<std::string>{"peau", "torse", "mains", "jambes",
+                                                       "pieds", "visage"}));
 
     // Level 0 repaints each texture whole (the body's own texture is a grey mannequin), and
     // the higher layers blend over it where they paint: rectangles where the skin layer shows
@@ -93,10 +94,14 @@ TEST_F(DefaultDataFolder, TheLayersPaintTheTexturesAndThePresetsShapeTheMembersT
         int alone[4]; // x0, y0, x1, y1: nothing painted over the skin
         int over[4]; // a later layer painted here; all 0 when none
     } textures[] = {
-        {"peau_base.tga", {0, 130, 128, 158}, {128, 0, 256, 128}}, // hands; trousers on legs
+        {"peau_base.tga", {0, 60, 256, 256}, {0, 0, 256, 40}}, // the sleeves
         {"torse_base.tga", {0, 0, 0, 0}, {0, 20, 256, 170}}, // the tunic; none alone
-        {"visage_base.tga", {0, 0, 256, 256}, {0, 0, 0, 0}}, // only the skin layer
+        {"mains_base.tga", {0, 0, 256, 256}, {0, 0, 0, 0}},
+        {"jambes_base.tga", {0, 0, 0, 0}, {0, 0, 256, 256}}, // the trousers
+        {"pieds_base.tga", {0, 0, 256, 256}, {0, 0, 0, 0}},
+        {"visage_base.tga", {0, 0, 256, 256}, {0, 0, 0, 0}}, // until a face is applied
     };
+    ASSERT_EQ(engine.images.size(), std::size(textures));
     for (size_t i = 0; i < engine.images.size(); ++i) {
         const PlanarImage* image = engine.images[i].get();
         ASSERT_NE(image, nullptr);
@@ -196,7 +201,7 @@ void ExpectLayerReads(const std::string& path, ErrorLog& log) {
             const int index = layer.ReadInt();
             layer.ReadString(field);
             PlanarImage image;
-            EXPECT_TRUE(index >= 1 && index <= 3) << path;
+            EXPECT_TRUE(index >= 1 && index <= 6) << path; // in the texture list
             EXPECT_TRUE(image.LoadUncached(folder + field)) << field;
             EXPECT_EQ(image.Width, 256) << field; // the size of the textures it paints
         }

@@ -24,6 +24,9 @@ using namespace body_uv;
 constexpr int LIMB_SEGMENTS = 16;
 constexpr int TRUNK_SEGMENTS = 24;
 
+// The body's materials, each with its texture of the same name, in the texture list's order.
+constexpr const char* TEXTURES[] = {"peau", "torse", "mains", "jambes", "pieds", "visage"};
+
 const std::vector<LatheRing>& Ball() {
     static const std::vector<LatheRing> ball = {{0.0f, 0.0f},  {0.1f, 0.6f},  {0.25f, 0.87f},
                                                 {0.5f, 1.0f},  {0.75f, 0.87f}, {0.9f, 0.6f},
@@ -94,7 +97,7 @@ std::vector<Member> LeftAndMiddle(const BodyShape& s) {
          TRUNK_SEGMENTS, "torse", UvRectangle(0, CHEST_V0, 1, CHEST_V1)});
     add({"cou", "dos", at(0, 148, 0), false, Vector3(0, neckTop + 5.0f * K, 0.3f),
          at(0, 145, 0.3f), 5.0f * W, 4.6f * W, {{0, 0}, {0.1f, 0.95f}, {0.7f, 1.0f}, {0.95f, 1.15f}, {1, 0}},
-         LIMB_SEGMENTS, "peau", UvRectangle(ARM_U0, NECK_V0, ARM_U1, NECK_V1)});
+         LIMB_SEGMENTS, "peau", UvRectangle(0, NECK_V0, 1, NECK_V1)});
     add(Bare("dummy-tet", "cou", Vector3(0, neckTop, 0), true));
     add({"tete", "dummy-tet", Vector3(0, neckTop, 0), false,
          Vector3(0, neckTop + 25.0f * K, 0), Vector3(0, neckTop - 2.0f * K, 1.5f * K), 9.0f * K,
@@ -107,40 +110,40 @@ std::vector<Member> LeftAndMiddle(const BodyShape& s) {
          7.8f * L, 8.2f * L,
          {{0, 0}, {0.06f, 0.8f}, {0.18f, 1.0f}, {0.5f, 0.85f}, {0.85f, 0.66f}, {0.96f, 0.5f},
           {1, 0}},
-         LIMB_SEGMENTS, "peau", UvRectangle(LEG_U0, THIGH_V0, LEG_U1, THIGH_V1)});
+         LIMB_SEGMENTS, "jambes", UvRectangle(0, THIGH_V0, 1, THIGH_V1)});
     add({"fesse-g", "cuisse-g", at(-9, 89, 0), false, at(-8, 95, -5.0f), at(-8, 77, -5.5f),
-         7.5f * W, 6.5f * W, Ball(), LIMB_SEGMENTS, "peau",
-         UvRectangle(LEG_U0, THIGH_V0, LEG_U1, THIGH_V0 + 0.08f)});
+         7.5f * W, 6.5f * W, Ball(), LIMB_SEGMENTS, "jambes",
+         UvRectangle(0, THIGH_V0, 1, THIGH_V0 + 0.15f)});
     add({"jambe-g", "cuisse-g", at(-9.5f, 49, 0), false, at(-9.5f, 52, 0), at(-9.5f, 5, -0.5f),
          5.0f * L, 5.5f * L,
          {{0, 0}, {0.06f, 0.8f}, {0.15f, 0.95f}, {0.3f, 1.05f}, {0.6f, 0.75f}, {0.9f, 0.55f},
           {0.97f, 0.45f}, {1, 0}},
-         LIMB_SEGMENTS, "peau", UvRectangle(LEG_U0, SHIN_V0, LEG_U1, SHIN_V1)});
+         LIMB_SEGMENTS, "jambes", UvRectangle(0, SHIN_V0, 1, SHIN_V1)});
     add({"genou-g", "jambe-g", at(-9.5f, 49, 0), false, at(-9.5f, 54, 1.0f), at(-9.5f, 44, 1.0f),
-         5.2f * L, 5.2f * L, Ball(), LIMB_SEGMENTS, "peau",
-         UvRectangle(LEG_U0, SHIN_V0, LEG_U1, SHIN_V0 + 0.05f)});
+         5.2f * L, 5.2f * L, Ball(), LIMB_SEGMENTS, "jambes",
+         UvRectangle(0, SHIN_V0, 1, SHIN_V0 + 0.06f)});
     add(Bare("pied-g", "jambe-g", at(-9.5f, 8, 0), false)); // shaped by AddFootShape
     // The left arm.
     add({"bras-g", "dos", at(-19, 144, 0), false, at(-19.5f, 147, 0), at(-21, 115, 0), 4.6f * L,
          4.9f * L,
          {{0, 0}, {0.06f, 0.85f}, {0.2f, 1.0f}, {0.55f, 0.9f}, {0.9f, 0.8f}, {1, 0}},
-         LIMB_SEGMENTS, "peau", UvRectangle(ARM_U0, UPPER_ARM_V0, ARM_U1, UPPER_ARM_V1)});
+         LIMB_SEGMENTS, "peau", UvRectangle(0, UPPER_ARM_V0, 1, UPPER_ARM_V1)});
     add({"epaul-g", "bras-g", at(-19, 144, 0), false, at(-17.5f, 150, 0), at(-17.5f, 137, 0),
          6.0f * L, 5.6f * L, Ball(), LIMB_SEGMENTS, "peau",
-         UvRectangle(ARM_U0, UPPER_ARM_V0, ARM_U1, UPPER_ARM_V0 + 0.08f)});
+         UvRectangle(0, UPPER_ARM_V0, 1, UPPER_ARM_V0 + 0.12f)});
     add({"avbras-g", "bras-g", at(-21, 117, 0), false, at(-21, 119, 0), at(-21.5f, 90.5f, 0.5f),
          3.9f * L, 4.2f * L,
          {{0, 0}, {0.06f, 0.85f}, {0.2f, 1.0f}, {0.5f, 0.85f}, {0.85f, 0.62f}, {0.96f, 0.6f},
           {1, 0}},
-         LIMB_SEGMENTS, "peau", UvRectangle(ARM_U0, FOREARM_V0, ARM_U1, FOREARM_V1)});
+         LIMB_SEGMENTS, "peau", UvRectangle(0, FOREARM_V0, 1, FOREARM_V1)});
     add({"coude-g", "avbras-g", at(-21, 117, 0), false, at(-21, 121, -0.5f), at(-21, 112, -0.5f),
          4.1f * L, 4.1f * L, Ball(), LIMB_SEGMENTS, "peau",
-         UvRectangle(ARM_U0, FOREARM_V0, ARM_U1, FOREARM_V0 + 0.05f)});
+         UvRectangle(0, FOREARM_V0, 1, FOREARM_V0 + 0.06f)});
     add({"main-g", "avbras-g", at(-21.5f, 92, 0.5f), false, at(-21.5f, 93, 0.8f),
          at(-22, 73, 1.5f), 1.8f * L, 4.0f * L,
          {{0, 0}, {0.08f, 0.7f}, {0.25f, 1.0f}, {0.6f, 1.0f}, {0.85f, 0.8f}, {0.97f, 0.45f},
           {1, 0}},
-         LIMB_SEGMENTS, "peau", UvRectangle(ARM_U0, HAND_V0, ARM_U1, HAND_V1)});
+         LIMB_SEGMENTS, "mains", UvRectangle(0, 0, 1, 1)});
     return m;
 }
 
@@ -207,10 +210,14 @@ uint32_t MannequinFaceTexel(int x, int y) {
 }
 
 bool WriteBaseBodies(const MkDataFolder& data) {
-    return SaveTexture(data.Path("peau.tga"), 256, 256, MannequinTexel) &&
-           SaveTexture(data.Path("torse.tga"), 256, 256, MannequinTexel) &&
-           SaveTexture(data.Path("visage.tga"), 256, 256, MannequinFaceTexel) &&
-           BuildBody(MannequinShape()).Save(data.Path(MannequinShape().file)) &&
+    for (const char* name : TEXTURES) {
+        const bool face = std::string(name) == "visage";
+        if (!SaveTexture(data.Path(std::string(name) + ".tga"), 256, 256,
+                         face ? MannequinFaceTexel : MannequinTexel)) {
+            return false;
+        }
+    }
+    return BuildBody(MannequinShape()).Save(data.Path(MannequinShape().file)) &&
            BuildBody(AvatarShape()).Save(data.Path(AvatarShape().file));
 }
 
@@ -248,13 +255,14 @@ void AddFootShape(ModelNode& node, const BodyShape& shape, bool left, float grow
              4.2f * L, half,
              {{0, 0}, {0.06f, 0.75f}, {0.2f, 0.97f}, {0.6f, 1.0f}, {0.85f, 0.85f},
               {0.96f, 0.5f}, {1, 0}},
-             LIMB_SEGMENTS, material, UvRectangle(LEG_U0, FOOT_V0, LEG_U1, FOOT_V1));
+             LIMB_SEGMENTS, material, UvRectangle(0, 0, 1, 1));
 }
 
 Model3ds BuildBody(const BodyShape& shape) {
     Model3ds model;
-    model.materials = {TexturedMaterial("peau"), TexturedMaterial("torse"),
-                       TexturedMaterial("visage")};
+    for (const char* name : TEXTURES) {
+        model.materials.push_back(TexturedMaterial(name));
+    }
     std::map<std::string, int> index;
     for (const Member& m : Members(shape)) {
         const int parent = m.parent.empty() ? -1 : index.at(m.parent);
@@ -262,7 +270,7 @@ Model3ds BuildBody(const BodyShape& shape) {
                                  : model.AddNode(m.name, parent, m.pivot);
         index[m.name] = node;
         if (m.name == "pied-g" || m.name == "pied-d") {
-            AddFootShape(model.nodes[node], shape, m.name == "pied-g", 1.0f, "peau");
+            AddFootShape(model.nodes[node], shape, m.name == "pied-g", 1.0f, "pieds");
         } else if (!m.dummy) {
             AddLathe(model.nodes[node], m.start, m.end, m.side, m.front, m.profile, m.segments,
                      m.material, m.uv);

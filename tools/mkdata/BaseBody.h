@@ -35,20 +35,19 @@ Vector3 LeftAnkle(const BodyShape& shape);
 void AddFootShape(ModelNode& node, const BodyShape& shape, bool left, float grown,
                   const std::string& material);
 
-// The texture layout the painted layers follow, in image coordinates of a 256 x 256 texture.
-// Skin texture "peau": arms in the top left quarter (upper arm over forearm), legs in the top
-// right (thigh over shin), hands and feet below them, the neck at the bottom left.
-// Torso texture "torse": the chest on top, the belly below it, the pelvis at the bottom; round
-// each member from the back (left edge) through the front (middle) to the back again.
-// Face texture "visage": the front of the head spread over the whole width (forehead at the
-// top, chin at the bottom), the back of the head in the hair band at the top.
+// The texture layout the painted layers follow: six 256 x 256 textures, in the order of the
+// scene's texture list, each member round its texture from the back (left edge) through the
+// front (middle) to the back again, from its top downward.
+// 1 "peau": the upper arms over the forearms, the neck at the bottom; 2 "torse": the chest on
+// top, the belly below it, the pelvis at the bottom; 3 "mains": the hands; 4 "jambes": the
+// thighs over the shins; 5 "pieds": the feet from heel to toe; 6 "visage": the front of the
+// head spread over the whole width (forehead at the top, chin at the bottom), the back of the
+// head in the hair band at the top. The face layer the face editor writes paints texture 6.
 namespace body_uv {
-constexpr float ARM_U0 = 0.0f, ARM_U1 = 0.5f, UPPER_ARM_V0 = 0.0f, UPPER_ARM_V1 = 0.25f;
-constexpr float FOREARM_V0 = 0.25f, FOREARM_V1 = 0.5f, HAND_V0 = 0.5f, HAND_V1 = 0.625f;
-constexpr float LEG_U0 = 0.5f, LEG_U1 = 1.0f, THIGH_V0 = 0.0f, THIGH_V1 = 0.25f;
-constexpr float SHIN_V0 = 0.25f, SHIN_V1 = 0.5f, FOOT_V0 = 0.5f, FOOT_V1 = 0.625f;
-constexpr float NECK_V0 = 0.75f, NECK_V1 = 1.0f;
+constexpr float UPPER_ARM_V0 = 0.0f, UPPER_ARM_V1 = 0.4f, FOREARM_V0 = 0.4f, FOREARM_V1 = 0.8f;
+constexpr float NECK_V0 = 0.8f, NECK_V1 = 1.0f;
 constexpr float CHEST_V0 = 0.0f, CHEST_V1 = 0.4f, BELLY_V0 = 0.4f, BELLY_V1 = 0.7f;
 constexpr float PELVIS_V0 = 0.7f, PELVIS_V1 = 1.0f;
+constexpr float THIGH_V0 = 0.0f, THIGH_V1 = 0.5f, SHIN_V0 = 0.5f, SHIN_V1 = 1.0f;
 constexpr float HAIR_BAND_V1 = 0.18f; // the back of the head
 } // namespace body_uv

@@ -1,5 +1,5 @@
 // What the default avatar's layer files (data/Data/Collections/*.SAP) paint and wear, on the
-// texture layout of the base bodies (BaseBody.h): the skin of Level 0 that repaints all three
+// texture layout of the base bodies (BaseBody.h): the skin of Level 0 that repaints all six
 // textures, a tunic over the chest, belly and sleeves, trousers over the legs and the pelvis,
 // and two worn elements, a hat and boots, each in a plain and an AVATAR variant. The elements'
 // materials end in a dash and a letter ("feutre-a"), so the model assembler tints and patches
@@ -51,20 +51,23 @@ uint32_t Skin(int x, int y, float u0, float u1) {
     return Shaded(226, 182, 152, Light(x, u0, u1) * Grain(x, y));
 }
 
-bool InArms(int x) {
-    return U(x) < ARM_U1;
+// The skin of Level 0 for the arms and the neck, and for the legs.
+uint32_t SkinBaseTexel(int x, int y) {
+    return Skin(x, y, 0, 1);
 }
 
-// The skin texture of Level 0: skin everywhere, nails at the ends of the hands and feet.
-uint32_t SkinBaseTexel(int x, int y) {
-    const float u0 = InArms(x) ? ARM_U0 : LEG_U0, u1 = InArms(x) ? ARM_U1 : LEG_U1;
+// Nails across the front, near the end of a hand or a foot.
+bool Nail(int x, int y, float from, float to, int spacing) {
     const float v = V(y);
-    const float around = (U(x) - u0) / (u1 - u0);
-    const bool tips = (v > HAND_V1 - 0.012f && v < HAND_V1) || (v > FOOT_V1 - 0.02f && v < FOOT_V1);
-    if (tips && std::fabs(around - 0.5f) < 0.2f && x % 6 < 4) {
-        return Rgb(238, 200, 190);
-    }
-    return Skin(x, y, u0, u1);
+    return v > from && v < to && std::fabs(U(x) - 0.5f) < 0.18f && x % spacing < spacing - 3;
+}
+
+uint32_t HandBaseTexel(int x, int y) {
+    return Nail(x, y, 0.93f, 0.99f, 8) ? Rgb(238, 200, 190) : Skin(x, y, 0, 1);
+}
+
+uint32_t FootBaseTexel(int x, int y) {
+    return Nail(x, y, 0.88f, 0.95f, 12) ? Rgb(238, 200, 190) : Skin(x, y, 0, 1);
 }
 
 // The torso texture of Level 0: skin with a navel, and white briefs over the pelvis.
@@ -139,13 +142,13 @@ uint32_t TunicTexel(int x, int y) {
 // The tunic's short sleeves: the shoulders and the top of the upper arms.
 uint32_t SleeveTexel(int x, int y) {
     const float v = V(y);
-    if (!InArms(x) || v >= UPPER_ARM_V0 + 0.12f) {
+    if (v >= UPPER_ARM_V0 + 0.18f) {
         return CLEAR;
     }
-    if (v > UPPER_ARM_V0 + 0.105f) {
-        return Shaded(214, 170, 60, Light(x, ARM_U0, ARM_U1));
+    if (v > UPPER_ARM_V0 + 0.16f) {
+        return Shaded(214, 170, 60, Light(x, 0, 1));
     }
-    return Shaded(176, 40, 44, Light(x, ARM_U0, ARM_U1));
+    return Shaded(176, 40, 44, Light(x, 0, 1));
 }
 
 // Denim: blue with a diagonal weave and a seam down each side.
@@ -160,10 +163,7 @@ uint32_t Denim(int x, int y, float u0, float u1) {
 
 // The trousers' legs, from the hips down to the ankles.
 uint32_t TrouserLegTexel(int x, int y) {
-    if (InArms(x) || V(y) >= SHIN_V1) {
-        return CLEAR;
-    }
-    return Denim(x, y, LEG_U0, LEG_U1);
+    return Denim(x, y, 0, 1);
 }
 
 // The trousers' top over the pelvis, with a leather belt.
@@ -244,6 +244,9 @@ bool WriteLayerFiles(const MkDataFolder& data) {
     };
     return data.MakeFolder("Collections") && texture("peau_base.tga", SIZE, SkinBaseTexel) &&
            texture("torse_base.tga", SIZE, TorsoBaseTexel) &&
+           texture("mains_base.tga", SIZE, HandBaseTexel) &&
+           texture("jambes_base.tga", SIZE, SkinBaseTexel) &&
+           texture("pieds_base.tga", SIZE, FootBaseTexel) &&
            texture("visage_base.tga", SIZE, FaceBaseTexel) &&
            texture("tunique.tga", SIZE, TunicTexel) &&
            texture("tunique_manches.tga", SIZE, SleeveTexel) &&

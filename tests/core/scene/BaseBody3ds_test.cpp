@@ -97,7 +97,7 @@ TEST_F(BaseBodyTest, BothBodiesStandOnTheGroundAtAHumanSizeInTheirOwnProportions
 TEST_F(BaseBodyTest, EveryFaceHasAMaterialWhoseTextureIsBesideTheBody) {
     ObjectPtr body(Import3dsAccessory(OsToSystemPath(BASE_BODY)));
     ASSERT_TRUE(body);
-    ASSERT_EQ(body->materialCount, 3u);
+    ASSERT_EQ(body->materialCount, 6u);
     for (uint32_t f = 0; f < body->faceCount; ++f) {
         const MaterialRecord* material = GlobalMaterials.Get(body->Faces()[f].material);
         ASSERT_NE(material, nullptr) << f;
