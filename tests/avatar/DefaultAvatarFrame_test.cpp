@@ -1,6 +1,6 @@
 // The editor itself, headless on the default data folder and drawing through the Direct3D
-// driver: a captured frame shows the avatar standing on its podium, and holding the right
-// arrow key turns it, which a second frame shows.
+// driver: a captured frame shows the avatar standing on its podium, dressed in its layers,
+// and holding the right arrow key turns it, which a second frame shows.
 #include "DefaultEditor.h"
 #include "app/EditorApp.h"
 #include "avatar/OrvMak.h"
@@ -59,6 +59,9 @@ struct Frame {
 int Red(uint32_t c) {
     return static_cast<int>(c >> 16 & 0xFF);
 }
+int Green(uint32_t c) {
+    return static_cast<int>(c >> 8 & 0xFF);
+}
 int Blue(uint32_t c) {
     return static_cast<int>(c & 0xFF);
 }
@@ -107,9 +110,25 @@ TEST_F(DefaultAvatarFrame, ShowsTheAvatarOnItsPodiumAndTheRightArrowTurnsIt) {
     EXPECT_GT(covered, 3000);
     EXPECT_GT(lowest, 330);
     EXPECT_LT(lowest, 370);
-    // The red tunic layer the avatar starts with is painted over its chest.
-    const uint32_t top = before.At(320, 175);
-    EXPECT_GT(Red(top), Blue(top)) << std::hex << top;
+    // The avatar is dressed as its layers say, each where the texture layout puts it: the
+    // hat on its head, the tunic over its chest, the trousers on its legs, the boots on its
+    // feet, and its own skin on its arms.
+    const struct {
+        const char* what;
+        int x, y;
+        int r, g, b; // the colour expected, each within 40
+    } probes[] = {
+        {"hat", 320, 143, 70, 48, 34},     {"tunic", 320, 210, 165, 35, 38},
+        {"trousers", 313, 267, 48, 72, 128}, {"trousers", 327, 267, 48, 72, 128},
+        {"boots", 310, 332, 104, 62, 34},  {"arm", 297, 250, 226, 182, 152},
+        {"arm", 343, 250, 226, 182, 152},
+    };
+    for (const auto& probe : probes) {
+        const uint32_t c = before.At(probe.x, probe.y);
+        EXPECT_NEAR(Red(c), probe.r, 40) << probe.what << " " << std::hex << c;
+        EXPECT_NEAR(Green(c), probe.g, 40) << probe.what << " " << std::hex << c;
+        EXPECT_NEAR(Blue(c), probe.b, 40) << probe.what << " " << std::hex << c;
+    }
 
     OsSetKeyState(VK_RIGHT, true);
     Run(app, 40);
