@@ -12,6 +12,8 @@
 #include "avatar/FileMan.h"
 #include "avatar/ModelAssembler.h"
 #include "avatar/SameWord.h"
+#include "avatar/SapDocument.h"
+#include "avatar/WornElement.h"
 #include "avatar/TextureEngine.h"
 #include "avatar/TulkaManager.h"
 #include "core/ImageModule.h"
@@ -120,6 +122,23 @@ TEST_F(DefaultDataFolder, TheLayersPaintTheTexturesAndThePresetsShapeTheMembersT
             EXPECT_GT(Differing(*image, base, o[0], o[1], o[2], o[3]), 0.9f) << engine.names[i];
         }
     }
+
+    // The worn elements' materials end in a dash and a letter, so a tint from a layer's colour
+    // picker reaches each of them: their textures, beside them, load and are tinted.
+    int worn = 0;
+    for (const SapDocument* layer : files->Layers()) {
+        if (layer->elementSlots[0] < 0) {
+            continue;
+        }
+        ++worn;
+        builder->Assembler().SetElementColour(layer->elementSlots[0], 200, 60, 60);
+        const WornElement* element = builder->Assembler().ElementAt(layer->elementSlots[0]);
+        ASSERT_NE(element, nullptr);
+        EXPECT_TRUE(element->hasTextures) << layer->name;
+        EXPECT_EQ(element->textureCount, static_cast<int32_t>(element->mesh->materialCount))
+            << layer->name;
+    }
+    EXPECT_EQ(worn, 2);
 
     // At their default weight the presets leave the body as assembled; moved by their sliders
     // they reshape the members they name, and only those.

@@ -56,7 +56,8 @@ void ExpectWorn(ModelAssembler& assembler, const SapDocument& layer, const Eleme
     // and tints its textures, which lie beside it.
     ASSERT_GT(worn->mesh->materialCount, 0u);
     for (uint32_t m = 0; m < worn->mesh->materialCount; ++m) {
-        const MaterialRecord* material = GlobalMaterials.Get(static_cast<int>(worn->mesh->MaterialTable()[m]));
+        const int id = static_cast<int>(worn->mesh->MaterialTable()[m]);
+        const MaterialRecord* material = GlobalMaterials.Get(id);
         ASSERT_NE(material, nullptr);
         const std::string name = material->name;
         ASSERT_GE(name.size(), 2u);
