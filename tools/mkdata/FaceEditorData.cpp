@@ -1,5 +1,6 @@
-// What the scene's "PhotoEdit" section names for the face editor, in the folder "Photos": the
-// face grid "visage.grd", the mask "masque.tga" and a sample photograph "photo.tga" to import.
+// What the scene's "PhotoEdit" section names for the face editor: the face grid "visage.grd"
+// and the mask "masque.tga" in "System/visage", and a sample photograph "photo.tga" to import
+// in "Photos", the folder the editor imports from (so only photos are offered there).
 //
 // The grid is a lattice of 12-texel cells over the face of the face texture (BaseBody.h: the
 // front of the head spread over the texture), each cell two triangles, with the features of
@@ -141,13 +142,11 @@ uint32_t PhotoTexel(int px, int py) {
 }
 
 bool WriteFaceEditorData(const MkDataFolder& data) {
-    if (!data.MakeFolder("Photos")) {
+    if (!data.MakeFolder("Photos") || !data.MakeFolder("System/visage") ||
+        !data.WriteText("System/visage/visage.grd", GridText())) {
         return false;
     }
-    if (!data.WriteText("Photos/visage.grd", GridText())) {
-        return false;
-    }
-    return SaveTexture(data.Path("Photos/masque.tga"), 256, 256, MaskTexel) &&
+    return SaveTexture(data.Path("System/visage/masque.tga"), 256, 256, MaskTexel) &&
            SaveTexture(data.Path("Photos/photo.tga"), 320, 320, PhotoTexel);
 }
 
