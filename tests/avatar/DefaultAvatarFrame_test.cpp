@@ -1,6 +1,7 @@
 // The editor itself, headless on the default data folder and drawing through the Direct3D
-// driver: a captured frame shows the avatar standing on its podium, and holding the right
-// arrow key turns it, which a second frame shows.
+// driver: a captured frame shows the avatar standing on its podium, dressed in its layers,
+// and holding the right arrow key turns it, which a second frame shows.
+#include "DefaultEditor.h"
 #include "app/EditorApp.h"
 #include "avatar/OrvMak.h"
 #include "core/scene/BodyInstance.h"
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A 32-bit TGA as the screenshot writer leaves it, read into 0xRRGGBB texels, top row first.
 struct Frame {
@@ -60,49 +59,15 @@ struct Frame {
 int Red(uint32_t c) {
     return static_cast<int>(c >> 16 & 0xFF);
 }
+int Green(uint32_t c) {
+    return static_cast<int>(c >> 8 & 0xFF);
+}
 int Blue(uint32_t c) {
     return static_cast<int>(c & 0xFF);
 }
 
-class DefaultAvatarFrame : public ::testing::Test {
+class DefaultAvatarFrame : public DefaultEditorTest {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zorvel-avatar-frame-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-        const fs::path data = fs::path(ZORVEL_BIN_DIR) / ".." / "run" / "Data";
-        ASSERT_TRUE(fs::exists(data / "Orvi.scn")) << "the default data folder is built";
-        std::ofstream(folder + "/orvistan.ini")
-            << "[Orvistan]\r\nDataPath=" << OsToSystemPath(fs::canonical(data).string())
-            << "\\\r\nDataFile=Orvi.scn\r\n";
-        previousFolder = fs::current_path();
-        fs::current_path(folder);
-        if (const char* config = std::getenv("XDG_CONFIG_HOME")) {
-            previousConfig = config;
-        }
-        ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-        OsSetClock([this] { return now; });
-    }
-    void TearDown() override {
-        OsResetKeyState();
-        OsSetClock(nullptr);
-        if (previousConfig.empty()) {
-            ::unsetenv("XDG_CONFIG_HOME");
-        } else {
-            ::setenv("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
-        }
-        fs::current_path(previousFolder);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
-    // Ticks as many 16 ms frames.
-    void Run(CEditorApp& app, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            now += 16;
-            app.OnIdle(0);
-        }
-    }
     // The next frame, captured and read back.
     Frame Capture(CEditorApp& app, const char* name) {
         app.core.captureFolder = OsToSystemPath(folder) + "\\";
@@ -112,11 +77,6 @@ class DefaultAvatarFrame : public ::testing::Test {
         EXPECT_TRUE(frame.Read(folder + "/" + name + "000.tga")) << name;
         return frame;
     }
-
-    std::string folder;
-    fs::path previousFolder;
-    std::string previousConfig;
-    uint32_t now = 1000;
 };
 
 TEST_F(DefaultAvatarFrame, ShowsTheAvatarOnItsPodiumAndTheRightArrowTurnsIt) {
@@ -150,9 +110,25 @@ TEST_F(DefaultAvatarFrame, ShowsTheAvatarOnItsPodiumAndTheRightArrowTurnsIt) {
     EXPECT_GT(covered, 3000);
     EXPECT_GT(lowest, 330);
     EXPECT_LT(lowest, 370);
-    // The tunic layer the avatar starts with is painted over its blue top.
-    const uint32_t top = before.At(320, 175);
-    EXPECT_GT(Red(top), Blue(top)) << std::hex << top;
+    // The avatar is dressed as its layers say, each where the texture layout puts it: the
+    // hat on its head, the tunic over its chest, the trousers on its legs, the boots on its
+    // feet, and its own skin on its arms.
+    const struct {
+        const char* what;
+        int x, y;
+        int r, g, b; // the colour expected, each within 40
+    } probes[] = {
+        {"hat", 320, 143, 70, 48, 34},     {"tunic", 320, 210, 165, 35, 38},
+        {"trousers", 313, 267, 48, 72, 128}, {"trousers", 327, 267, 48, 72, 128},
+        {"boots", 310, 332, 104, 62, 34},  {"arm", 297, 250, 226, 182, 152},
+        {"arm", 343, 250, 226, 182, 152},
+    };
+    for (const auto& probe : probes) {
+        const uint32_t c = before.At(probe.x, probe.y);
+        EXPECT_NEAR(Red(c), probe.r, 40) << probe.what << " " << std::hex << c;
+        EXPECT_NEAR(Green(c), probe.g, 40) << probe.what << " " << std::hex << c;
+        EXPECT_NEAR(Blue(c), probe.b, 40) << probe.what << " " << std::hex << c;
+    }
 
     OsSetKeyState(VK_RIGHT, true);
     Run(app, 40);

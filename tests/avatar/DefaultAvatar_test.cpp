@@ -22,7 +22,9 @@ TEST(DefaultAvatar, StandsOnThePodiumAndTurnsWithTheArrowKeys) {
     ASSERT_NE(podium, nullptr);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->RootNode()->parent, podium->RootNode());
-    EXPECT_EQ(builder->modelPath, data + "avatar.3ds");
+    EXPECT_EQ(builder->modelPath, data + "modele.3ds");
+    EXPECT_EQ(builder->avatarPath, data + "avatar.3ds");
+    EXPECT_EQ(builder->modelMode, 1);
     EXPECT_GT(builder->podiumTurnFactor, 0.0f);
 
     // The feet rest on the podium's top, the head stands well above it.

@@ -24,12 +24,18 @@ class DefaultData {
 
     // Loads the scene and creates the builder; builder stays null on failure.
     void Start() {
+        LoadScene();
+        CreateBuilder();
+    }
+    void LoadScene() {
         ASSERT_TRUE(InitMathTables());
         const std::string scenePath = Folder() + "Orvi.scn";
         ASSERT_TRUE(OsFileExists(scenePath)) << "the default data folder is built with the editor";
         ASSERT_TRUE(core.LoadScene(scenePath.c_str(), &world, &scene));
         FreeStartScreen();
         QRN_ProgressHook = nullptr;
+    }
+    void CreateBuilder() {
         ASSERT_EQ(OrvMak::Create(&root, &world, &scene), 1);
         builder = static_cast<OrvMak*>(root.FindChild(ORVMAK_NAME));
     }

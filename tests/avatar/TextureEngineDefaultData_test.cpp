@@ -32,7 +32,8 @@ TEST(DefaultTextureList, NamesTheBaseBodysMaterials) {
 
     TextureEngine engine;
     ASSERT_TRUE(engine.ReadTexList(&scene));
-    EXPECT_EQ(std::vector<std::string>({"peau", "torse", "visage"}), engine.names);
+    EXPECT_EQ(std::vector<std::string>({"peau", "torse", "mains", "jambes", "pieds", "visage"}),
+              engine.names);
     for (size_t i = 0; i < engine.materials.size(); ++i) {
         EXPECT_NE(-1, engine.materials[i]) << engine.names[i];
     }

@@ -22,6 +22,9 @@ class MkDataFolder {
     // Creates a subfolder (and its parents) when it is missing; false when it cannot.
     bool MakeFolder(const std::string& relative) const;
     const std::string& Root() const { return root; }
+    // Writes text (bytes as given) into the file of the data folder; false, with a message on
+    // stderr, when it cannot be written.
+    bool WriteText(const std::string& relative, const std::string& text) const;
 
   private:
     std::string root;

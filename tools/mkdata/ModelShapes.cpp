@@ -59,3 +59,83 @@ void AddFloor(ModelNode& node, float x0, float z0, float x1, float z1, float y, 
     const Vector3 corner[4] = {{x0, y, z1}, {x1, y, z1}, {x1, y, z0}, {x0, y, z0}};
     AddQuad(node, corner, material, repeat);
 }
+
+namespace {
+
+Vector3 Cross(const Vector3& a, const Vector3& b) {
+    return Vector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+float Dot(const Vector3& a, const Vector3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vector3 Unit(const Vector3& v) {
+    const float length = std::sqrt(Dot(v, v));
+    return length > 0.0f ? v * (1.0f / length) : v;
+}
+
+// The part of v across the unit direction d.
+Vector3 Across(const Vector3& v, const Vector3& d) {
+    return v - d * Dot(v, d);
+}
+
+} // namespace
+
+void AddLathe(ModelNode& node, const Vector3& start, const Vector3& end, float radiusSide,
+              float radiusFront, const std::vector<LatheRing>& profile, int segments,
+              const std::string& material, const LatheUv& uv) {
+    const Vector3 axis = Unit(end - start);
+    Vector3 front = Across(Vector3(0, 0, 1), axis);
+    if (Dot(front, front) < 0.25f) {
+        front = Across(Vector3(0, 1, 0), axis);
+    }
+    front = Unit(front);
+    const Vector3 side = Unit(Across(Across(Vector3(1, 0, 0), axis), front));
+    const int rings = static_cast<int>(profile.size());
+    auto point = [&](int ring, int j) {
+        const float angle = 6.28318530718f * (static_cast<float>(j) / segments - 0.5f);
+        const Vector3 centre = start + (end - start) * profile[ring].t;
+        const float s = profile[ring].scale;
+        return centre + side * (radiusSide * s * std::sin(angle)) +
+               front * (radiusFront * s * std::cos(angle));
+    };
+    // Which way round the corners go: chosen once, on the widest ring, so faces face outward.
+    int widest = 0;
+    for (int k = 0; k + 1 < rings; ++k) {
+        widest = profile[k].scale > profile[widest].scale ? k : widest;
+    }
+    widest = widest + 1 < rings ? widest : rings - 2;
+    const Vector3 a0 = point(widest, 0), b0 = point(widest, 1), c0 = point(widest + 1, 1);
+    const Vector3 centre0 = start + (end - start) * profile[widest].t;
+    const bool flip = Dot(Cross(b0 - a0, c0 - a0), a0 - centre0) < 0.0f;
+    for (int k = 0; k + 1 < rings; ++k) {
+        for (int j = 0; j < segments; ++j) {
+            const float quadAround = (static_cast<float>(j) + 0.5f) / segments;
+            const int rs[4] = {k, k, k + 1, k + 1};
+            const int js[4] = {j, j + 1, j + 1, j};
+            uint16_t corner[4];
+            for (int c = 0; c < 4; ++c) {
+                float u = 0.0f, v = 0.0f;
+                uv(profile[rs[c]].t, static_cast<float>(js[c]) / segments, quadAround, u, v);
+                corner[c] = node.AddPoint(point(rs[c], js[c]), u, 1.0f - v);
+            }
+            // A ring of scale 0 makes one of the two triangles a point: it is left out.
+            if (profile[k].scale > 0.0f) {
+                flip ? node.AddFace(corner[0], corner[2], corner[1], material)
+                     : node.AddFace(corner[0], corner[1], corner[2], material);
+            }
+            if (profile[k + 1].scale > 0.0f) {
+                flip ? node.AddFace(corner[0], corner[3], corner[2], material)
+                     : node.AddFace(corner[0], corner[2], corner[3], material);
+            }
+        }
+    }
+}
+
+LatheUv UvRectangle(float u0, float v0, float u1, float v1) {
+    return [=](float t, float around, float, float& u, float& v) {
+        u = u0 + (u1 - u0) * around;
+        v = v0 + (v1 - v0) * t;
+    };
+}
