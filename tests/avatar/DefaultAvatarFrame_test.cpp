@@ -120,7 +120,7 @@ TEST_F(DefaultAvatarFrame, ShowsTheAvatarOnItsPodiumAndTheRightArrowTurnsIt) {
     } probes[] = {
         {"hat", 320, 143, 70, 48, 34},     {"tunic", 320, 210, 165, 35, 38},
         {"trousers", 313, 267, 48, 72, 128}, {"trousers", 327, 267, 48, 72, 128},
-        {"boots", 310, 332, 104, 62, 34},  {"arm", 297, 250, 226, 182, 152},
+        {"boots", 310, 326, 104, 62, 34},  {"arm", 297, 250, 226, 182, 152},
         {"arm", 343, 250, 226, 182, 152},
     };
     for (const auto& probe : probes) {
