@@ -245,6 +245,8 @@ class Explo : public SceneController {
     GuiWidget* AddOption(int kind, const char* widgetName, uint32_t id);
     void RunOption(uint32_t id, GuiWidget* widget, const WidgetWord* words);
     void OptionsTail(uint32_t identifier);
+    // Closed, its label the closed title, the podium lowered.
+    void CloseOptionsWindow();
     // A layer's click; true when the layer hit.
     bool AskLayer(GuiLayer* layer, int button);
     void ApplyKeyFocusForModal(GuiWindow* window);

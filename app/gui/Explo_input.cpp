@@ -322,15 +322,19 @@ void Explo::OptionsTail(uint32_t identifier) {
         return;
     }
     if (OptionsOpen()) {
-        optionLayer->CloseOpenWindow();
-        if (optionsWindow) {
-            optionsWindow->SetLabel(closedTitle);
-            optionsWindow->RefreshLabel();
-        }
-        if (podiumFlag && builder) {
-            const Vector3 down(0.0f, -OPTIONS_LIFT, 0.0f);
-            builder->ShiftHeight(&down);
-        }
+        CloseOptionsWindow();
+    }
+}
+
+void Explo::CloseOptionsWindow() {
+    optionLayer->CloseOpenWindow();
+    if (optionsWindow) {
+        optionsWindow->SetLabel(closedTitle);
+        optionsWindow->RefreshLabel();
+    }
+    if (podiumFlag && builder) {
+        const Vector3 down(0.0f, -OPTIONS_LIFT, 0.0f);
+        builder->ShiftHeight(&down);
     }
 }
 
@@ -339,15 +343,7 @@ void Explo::RefreshOptions(uint32_t identifier, bool broadcast) {
         return;
     }
     if (OptionsOpen()) {
-        optionLayer->CloseOpenWindow();
-        if (optionsWindow) {
-            optionsWindow->SetLabel(closedTitle);
-            optionsWindow->RefreshLabel();
-        }
-        if (podiumFlag && builder) {
-            const Vector3 down(0.0f, -OPTIONS_LIFT, 0.0f);
-            builder->ShiftHeight(&down);
-        }
+        CloseOptionsWindow();
         customLayer->RestoreOpenWindow();
         tulkaLayer->RestoreOpenWindow();
         if (browser) {
