@@ -43,8 +43,7 @@ bool SaveLabel(const MkDataFolder& data, const std::string& file, const std::str
         if (x < 2 || y < 2 || x >= LABEL_WIDTH - 2 || y >= LABEL_HEIGHT - 2) {
             return edge;
         }
-        // The plates show their picture mirrored left to right: draw it mirrored.
-        return TextInk(text, SCALE, LABEL_WIDTH - 1 - x - left, y - top) ? 0xFFFFFFFFu : fill;
+        return TextInk(text, SCALE, x - left, y - top) ? 0xFFFFFFFFu : fill;
     });
 }
 
@@ -54,7 +53,7 @@ bool SavePlate(const MkDataFolder& data, const char* object, float width, float 
     Model3ds model;
     model.materials = {material};
     const int plate = model.AddNode(object, -1, Vector3(0, 0, 0));
-    AddBox(model.nodes[plate], Vector3(-width / 2, -height / 2, -0.5f),
+    AddLabelBox(model.nodes[plate], Vector3(-width / 2, -height / 2, -0.5f),
            Vector3(width / 2, height / 2, 0.5f), material.name);
     return model.Save(data.Path(std::string(object) + ".3ds"));
 }
@@ -136,7 +135,7 @@ bool SaveOptionsWindow(const MkDataFolder& data) {
     ModelMaterial shut = Coloured("guiclose", 0.8f, 0.2f, 0.2f);
     model.materials = {panel, bar, shut};
     const int fond = model.AddNode("fond", -1, Vector3(0, 0, 0));
-    AddBox(model.nodes[fond], Vector3(-64, -16, -1), Vector3(64, 16, 1), "guiopt");
+    AddLabelBox(model.nodes[fond], Vector3(-64, -16, -1), Vector3(64, 16, 1), "guiopt");
     const int titre = model.AddNode("titre", fond, Vector3(0, 20, 0));
     AddBox(model.nodes[titre], Vector3(-64, 16, -1), Vector3(48, 24, 1), "guibar");
     const int close = model.AddNode("close", fond, Vector3(56, 20, 0));

@@ -48,7 +48,7 @@ ModelMaterial Textured(const char* name, const char* file) {
 // The label plate every kind carries at its root, and the point where the next widget hangs.
 int AddPlate(Model3ds& model, const char* material) {
     const int fond = model.AddNode("fond", -1, Vector3(0, 0, 0));
-    AddBox(model.nodes[fond], Vector3(-64, -12, -1), Vector3(64, 12, 1), material);
+    AddLabelBox(model.nodes[fond], Vector3(-64, -12, -1), Vector3(64, 12, 1), material);
     return fond;
 }
 
