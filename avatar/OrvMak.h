@@ -83,6 +83,8 @@ class OrvMak : public SceneController {
     int ShowSaveDialog();
     int ShowLoadDialog();
     void Upload();
+    // The dialog box's notice of a failed save or load: the title and "Impossible".
+    void ShowImpossible(const std::string& title);
 
     // The mesh of a 3DS file installed as the new base of the avatar, or null (the previous
     // avatar stays). The model assembler owns the mesh.

@@ -42,6 +42,12 @@ int OrvMak::ShowLoadDialog() {
                : 0;
 }
 
+void OrvMak::ShowImpossible(const std::string& title) {
+    if (DialBox* box = FindDialBox(owner)) {
+        box->AskQuestion(title.c_str(), "Impossible", nullptr, 0, 0, 0);
+    }
+}
+
 void OrvMak::Upload() {
     AvatarBusyBracket busy;
     // PLACEHOLDER: the file manager's upload of data folder + save folder + "\orvi.sav"
