@@ -67,7 +67,14 @@ Brozer::Brozer(SceneRoot* root, World* browserWorld)
     acceptsKeys = true;
 }
 
-Brozer::~Brozer() = default;
+Brozer::~Brozer() {
+    // The collection label may show an icon of the collections' list, which goes first.
+    if (collectionSurface) {
+        collectionSurface->SetBackground(nullptr);
+    }
+    collectionSurface.reset();
+    menuSurface.reset();
+}
 
 void Brozer::ReadCarousel(QRN_File& scene, const char* section, IconCarousel& carousel) {
     scene.SelectSection(section);
