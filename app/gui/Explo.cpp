@@ -117,10 +117,11 @@ Explo::Explo(SceneRoot* root, World* guiWorld) : SceneController(root), world(gu
 
 Explo::~Explo() {
     // Each layer and the dialog box leave the root as they go, so the root never deletes them
-    // a second time.
+    // a second time. The layers whose button lists open windows on the sub-window layer go
+    // before it.
     delete customLayer;
-    delete tulkaLayer;
     delete optionLayer;
+    delete tulkaLayer;
     delete modalLayer;
     delete dialBox;
     --instanceCount;
