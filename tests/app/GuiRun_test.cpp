@@ -67,6 +67,14 @@ class GuiRun : public ::testing::Test {
     }
 
     pid_t Start() const {
+        // The X11 video driver's desktop bus keeps a buffer to exit: not the editor's leak.
+        std::ofstream(folder + "/lsan.supp") << "leak:libdbus\n";
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        ::setenv("LSAN_OPTIONS",
+                 ((lsan ? std::string(lsan) + ":" : std::string()) + "suppressions=" + folder +
+                  "/lsan.supp")
+                     .c_str(),
+                 1);
         ::setenv("DISPLAY", display.c_str(), 1);
         ::unsetenv("ZORVEL_HEADLESS");
         const pid_t pid = editor_process::StartEditor(folder, "x11");
