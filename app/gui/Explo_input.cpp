@@ -19,6 +19,7 @@
 #include "core/scene/BodyNode.h"
 #include "core/scene/SceneRoot.h"
 #include "core/scene/World.h"
+#include "platform/os/Paths.h"
 #include "platform/os/Process.h"
 #include "platform/os/VirtualKeys.h"
 #include "platform/window/Messages.h"
@@ -105,11 +106,13 @@ bool Launch(const LaunchRecord& record) {
     if (IsWebAddress(record.file) || record.parameters.empty()) {
         return OsShellOpen(record.file, record.folder);
     }
-    std::vector<std::string> arguments = {record.file};
+    // The program and its folder are the system's paths; the launcher takes this machine's.
+    std::vector<std::string> arguments = {OsResolvePath(record.file)};
     for (const std::string& word : SplitParameters(record.parameters)) {
         arguments.push_back(word);
     }
-    return OsStartProcess(arguments, record.folder);
+    return OsStartProcess(arguments,
+                          record.folder.empty() ? std::string() : OsResolvePath(record.folder));
 }
 
 void NamePanel::SetPath(const char* title, const char* defaultPath) {

@@ -15,6 +15,7 @@
 #include "core/SectionFile.h"
 #include "core/scene/SceneRoot.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/os/Process.h"
 #include "tests/app/SceneFixture.h"
 #include "tests/app/WidgetFixture.h"
 
@@ -238,6 +239,26 @@ TEST(LaunchRecord, WebAddressesAreKeptAndProgramsAreFoundInTheDataFolder) {
     }
     EXPECT_TRUE(IsWebAddress("https://a"));
     EXPECT_FALSE(IsWebAddress("httpd.exe"));
+}
+
+TEST(LaunchRecord, LaunchesWithAnArgumentVectorAndNeverAShell) {
+    std::vector<std::vector<std::string>> started;
+    OsSetProcessLauncher([&](const std::vector<std::string>& arguments, const std::string&) {
+        started.push_back(arguments);
+        return true;
+    });
+    LaunchRecord site;
+    site.file = "https://zorvel.org/?a=1;rm -rf x";
+    EXPECT_TRUE(Launch(site));
+    LaunchRecord tool;
+    tool.file = "\\opt\\up.exe";
+    tool.parameters = "-v \"two words\" $(x)";
+    EXPECT_TRUE(Launch(tool));
+    OsSetProcessLauncher(nullptr);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0], (std::vector<std::string>{"xdg-open", site.file}));
+    EXPECT_EQ(started[1], (std::vector<std::string>{"/opt/up.exe", "-v", "two words", "$(x)"}));
+    EXPECT_FALSE(Launch(LaunchRecord()));
 }
 
 TEST_F(ExploTest, FirstRunWritesSoundAndHiresOnAndAnOffSoundIsKept) {
