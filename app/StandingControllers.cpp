@@ -5,6 +5,7 @@
 
 #include "app/AppCore.h"
 #include "app/gui/CAMAK.h"
+#include "app/gui/Explo.h"
 #include "app/gui/Intro.h"
 #include "app/gui/Kestrova.h"
 #include "app/gui/ScreenGrabber.h"
@@ -27,7 +28,7 @@ StandingSetup BuiltInSetup() {
         // The 3D cursor: activated and reset once made.
         {"Kestrova", &MakeKestrova, &ReadyKestrova, nullptr},
         // The GUI controller: builds the in-scene GUI; starts the browser at "Collections".
-        {"Explo", nullptr, nullptr, nullptr},
+        {"Explo", &MakeExplo, nullptr, &StartExplo},
         // The intro screen: activated at the end of start-up.
         {"Intro", &MakeIntro, nullptr, &StartIntro},
         // The bank picker, only with its section.

@@ -1,6 +1,6 @@
 // What the face editor asks of the in-scene GUI: its controls, the file browser and the dialog
-// box. The widget toolkit is not wired in yet, so the calls go through hooks; with no hooks set
-// the editor builds no controls and is not created.
+// box. The calls go through functions bound to the GUI layers and the dialog box; tests may put
+// their own in, and with empty ones the editor builds no controls and is not created.
 #pragma once
 
 #include "core/scene/SceneController.h"
@@ -56,3 +56,5 @@ struct FaceEditorGui {
 
 void SetFaceEditorGui(const FaceEditorGui& gui);
 const FaceEditorGui& GetFaceEditorGui();
+// The functions bound to the GUI layers again.
+void RestoreGuiFaceEditor();

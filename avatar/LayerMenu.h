@@ -1,6 +1,6 @@
-// What a layer's entry in the in-scene menu "Menu Custom" asks of the GUI layers. Placeholder:
-// the widget toolkit is not wired in yet, so the calls go through hooks; with no hooks set no
-// entry is built.
+// What a layer's entry in the in-scene menu "Menu Custom" asks of the GUI layers. The calls go
+// through a set of functions bound to the GUI layers (a menu that is no GUI layer gets no
+// entry); tests may put their own in, and with empty functions no entry is built.
 #pragma once
 
 #include "core/scene/SceneController.h"
@@ -67,6 +67,8 @@ struct LayerMenuHooks {
 
 void SetLayerMenuHooks(const LayerMenuHooks& hooks);
 const LayerMenuHooks& GetLayerMenuHooks();
+// The functions bound to the GUI layers again.
+void RestoreGuiLayerMenuHooks();
 
 // The process-wide counter the menu widgets take their identifiers from.
 int32_t NextLayerWidgetId();

@@ -145,9 +145,15 @@ int OrvMak::OnMessage(uint32_t id, MsgParam p1, MsgParam p2) {
         if (!fileName || !*fileName || !fileManager) {
             return 0;
         }
-        AvatarBusyBracket busy;
-        fileManager->ExportTo(fileName);
-        saveName = fileName;
+        bool saved = false;
+        {
+            AvatarBusyBracket busy;
+            saved = fileManager->ExportTo(fileName);
+            saveName = fileName;
+        }
+        if (!saved) {
+            ShowImpossible(saveTitle);
+        }
         return 0;
     }
     case ORVMAK_MSG_LOAD_OK: {
@@ -155,10 +161,14 @@ int OrvMak::OnMessage(uint32_t id, MsgParam p1, MsgParam p2) {
         if (!fileName || !*fileName || !fileManager) {
             return 0;
         }
+        bool read = false;
         {
             AvatarBusyBracket busy;
-            fileManager->ReadSaveFile(fileName);
+            read = fileManager->ReadSaveFile(fileName);
             saveName = fileName;
+        }
+        if (!read) {
+            ShowImpossible(loadTitle);
         }
         [[fallthrough]];
     }

@@ -87,6 +87,13 @@ class OrvMak : public SceneController {
     void ImportVrmlGestures(const std::string& path);
     void OpenByExtension(const std::string& path);
     void ShiftHeight(const Vector3* shift);
+    // The in-scene save and load dialogs (the dialog box answers with the save and load
+    // messages); nonzero when the dialog box was reached.
+    int ShowSaveDialog();
+    int ShowLoadDialog();
+    void Upload();
+    // The dialog box's notice of a failed save or load: the title and "Impossible".
+    void ShowImpossible(const std::string& title);
 
     // The mesh of a 3DS file installed as the new base of the avatar, or null (the previous
     // avatar stays). The model assembler owns the mesh.

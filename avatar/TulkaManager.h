@@ -52,9 +52,11 @@ constexpr float TULKA_SLIDER_MINIMUM = 0.0f;
 constexpr float TULKA_SLIDER_MAXIMUM = 1.0f;
 constexpr float TULKA_SLIDER_STEP = 0.05f;
 
-// The slot's slider on the "Menu Custom" layer. The in-scene widgets install it; without it the
-// sliders simply do not exist and the weights still work from files and gestures.
+// The slot's slider on the "Menu Custom" layer: BuildTulkaSlider unless a test sets its own.
 using TulkaSliderHook = std::function<void(class TulkaManager& manager, const TulkaSlot& slot)>;
+// The menu group's button list and the slot's slider on the GUI layer "Menu Custom"; nothing
+// when that layer is missing or the slot has no menu window.
+void BuildTulkaSlider(class TulkaManager& manager, const TulkaSlot& slot);
 
 class TulkaManager : public SceneController, public GestureWeightApplier {
   public:

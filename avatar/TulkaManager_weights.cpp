@@ -61,6 +61,8 @@ void TulkaManager::BuildMenuEntries(int index) {
     }
     if (sliderHook) {
         sliderHook(*this, *slot);
+    } else {
+        BuildTulkaSlider(*this, *slot);
     }
 }
 

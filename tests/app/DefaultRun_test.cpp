@@ -2,6 +2,7 @@
 // driver: the scene loads with every file it names, and the editor shuts down cleanly through
 // its end screen.
 #include "platform/os/Paths.h"
+#include "tests/app/EditorProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -52,26 +53,14 @@ class DefaultRun : public ::testing::Test {
 
     // board: the Glide board setting, null for none.
     pid_t Start(const char* board = nullptr) const {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (board != nullptr) {
-                ::setenv("ZORVEL_GLIDE_BOARD", board, 1);
-            } else {
-                ::unsetenv("ZORVEL_GLIDE_BOARD");
-            }
-            if (::chdir(folder.c_str()) != 0) {
-                ::_exit(100);
-            }
-            ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-            ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-            if (!std::freopen((folder + "/stderr.txt").c_str(), "w", stderr)) {
-                ::_exit(101);
-            }
-            const std::string binary = folder + "/bin/Zorvel";
-            ::execl(binary.c_str(), "Zorvel", static_cast<char*>(nullptr));
-            ::_exit(102);
+        // The board setting is inherited by the child.
+        if (board != nullptr) {
+            ::setenv("ZORVEL_GLIDE_BOARD", board, 1);
+        } else {
+            ::unsetenv("ZORVEL_GLIDE_BOARD");
         }
+        const pid_t pid = editor_process::StartEditor(folder, "offscreen");
+        ::unsetenv("ZORVEL_GLIDE_BOARD");
         return pid;
     }
     std::string Read(const std::string& name) const {

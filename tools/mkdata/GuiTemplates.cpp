@@ -35,7 +35,7 @@ bool WriteWindowTemplate(const MkDataFolder& data) {
     shut.diffuse[2] = 0.2f;
     model.materials = {panel, bar, shut};
     const int fond = model.AddNode("fond", -1, Vector3(0, 0, 0));
-    AddBox(model.nodes[fond], Vector3(-64, -16, -1), Vector3(64, 16, 1), "guiwin");
+    AddLabelBox(model.nodes[fond], Vector3(-64, -16, -1), Vector3(64, 16, 1), "guiwin");
     const int titre = model.AddNode("titre", fond, Vector3(0, 20, 0));
     AddBox(model.nodes[titre], Vector3(-64, 16, -1), Vector3(48, 24, 1), "guibar");
     const int close = model.AddNode("close", fond, Vector3(56, 20, 0));
@@ -51,7 +51,7 @@ bool WriteButtonTemplate(const MkDataFolder& data) {
     plate.textureFile = "guibut.tga";
     model.materials = {plate};
     const int bouton = model.AddNode("bouton", -1, Vector3(0, 0, 0));
-    AddBox(model.nodes[bouton], Vector3(-64, -12, -1), Vector3(64, 12, 1), "guibut");
+    AddLabelBox(model.nodes[bouton], Vector3(-64, -12, -1), Vector3(64, 12, 1), "guibut");
     model.AddDummy("dummy", bouton, Vector3(0, -28, 0));
     return SavePlate(data, "guibut.tga", 0xFF505860, 0xFFB0B8C0) &&
            model.Save(data.Path("GuiButton.3ds"));

@@ -1,6 +1,7 @@
 #include "tools/mkdata/ModelShapes.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -29,6 +30,32 @@ void AddBox(ModelNode& node, const Vector3& lo, const Vector3& hi, const std::st
     };
     for (const auto& side : sides) {
         AddQuad(node, side, material);
+    }
+}
+
+void AddLabelBox(ModelNode& node, const Vector3& lo, const Vector3& hi,
+                 const std::string& material) {
+    const auto first = static_cast<std::ptrdiff_t>(node.faces.size());
+    AddBox(node, lo, hi, material);
+    // The two z faces (the box's first four triangles) again at the end, their u running with
+    // the view's x: the engine mirrors the file's x, so the box's own mapping reads backwards.
+    node.faces.erase(node.faces.begin() + first, node.faces.begin() + first + 4);
+    const float x0 = lo.x, y0 = lo.y, z0 = lo.z, x1 = hi.x, y1 = hi.y, z1 = hi.z;
+    const struct {
+        Vector3 corner[4];
+        float u[4];
+    } sides[2] = {
+        {{{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}}, {1.0f, 0.0f, 0.0f, 1.0f}},
+        {{{x1, y0, z0}, {x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}}, {1.0f, 0.0f, 0.0f, 1.0f}},
+    };
+    const float v[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    for (const auto& side : sides) {
+        uint16_t p[4];
+        for (int i = 0; i < 4; ++i) {
+            p[i] = node.AddPoint(side.corner[i], side.u[i], v[i]);
+        }
+        node.AddFace(p[0], p[1], p[2], material);
+        node.AddFace(p[0], p[2], p[3], material);
     }
 }
 

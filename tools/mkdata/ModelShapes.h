@@ -11,6 +11,11 @@
 // An axis-aligned box between the corners lo and hi (editor axes).
 void AddBox(ModelNode& node, const Vector3& lo, const Vector3& hi, const std::string& material);
 
+// The same box with its picture reading the right way round on its two z faces, as labels
+// need it.
+void AddLabelBox(ModelNode& node, const Vector3& lo, const Vector3& hi,
+                 const std::string& material);
+
 // An upright cylinder (along y) with its bottom centre at base; sides >= 3. The side wraps the
 // texture once around; the caps are closed fans.
 void AddCylinder(ModelNode& node, const Vector3& base, float radius, float height, int sides,

@@ -48,7 +48,7 @@ ModelMaterial Textured(const char* name, const char* file) {
 // The label plate every kind carries at its root, and the point where the next widget hangs.
 int AddPlate(Model3ds& model, const char* material) {
     const int fond = model.AddNode("fond", -1, Vector3(0, 0, 0));
-    AddBox(model.nodes[fond], Vector3(-64, -12, -1), Vector3(64, 12, 1), material);
+    AddLabelBox(model.nodes[fond], Vector3(-64, -12, -1), Vector3(64, 12, 1), material);
     return fond;
 }
 
@@ -115,7 +115,7 @@ bool WriteEditTemplate(const MkDataFolder& data) {
     const int fond = model.AddNode("fond", -1, Vector3(0, 0, 0));
     AddBox(model.nodes[fond], Vector3(-66, -14, -0.5f), Vector3(66, 14, 0.5f), "guiframe");
     const int field = model.AddNode("Picker", fond, Vector3(0, 0, 0));
-    AddBox(model.nodes[field], Vector3(-64, -12, -1), Vector3(64, 12, 1), "guiedit");
+    AddLabelBox(model.nodes[field], Vector3(-64, -12, -1), Vector3(64, 12, 1), "guiedit");
     const int caret = model.AddNode("Repere", fond, Vector3(0, 0, 0));
     AddBox(model.nodes[caret], Vector3(-1, -11, -2), Vector3(1, 11, 2), "guicaret");
     model.AddDummy("dummy", fond, Vector3(0, -28, 0));
