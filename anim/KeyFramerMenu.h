@@ -92,8 +92,8 @@ class KeyFramerMenu {
 
 // The in-scene dialog box the keyframer asks files and shows notices through ("DialBox" of the
 // GUI). Answers come back as the keyframer's messages with the identifiers given.
-// SEAM: the GUI's dialog box lands on its own branch; it installs itself here with
-// SetKeyFramerDialogs. Without one the dialogs are skipped, as when "DialBox" is absent.
+// By default the scene's "DialBox"; tests install their own with SetKeyFramerDialogs, and null
+// restores the default. Without a dialog box in the scene the dialogs are skipped.
 class KeyFramerDialogs {
   public:
     virtual ~KeyFramerDialogs() = default;

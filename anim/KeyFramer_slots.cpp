@@ -6,6 +6,7 @@
 
 #include "anim/KeyFramerMenu.h"
 #include "app/EditorApp.h"
+#include "app/gui/DialBox.h"
 #include "core/MessageBoxes.h"
 #include "core/PathHelpers.h"
 #include "core/SectionFile.h"
@@ -26,7 +27,36 @@
 
 namespace {
 
-KeyFramerDialogs* dialogBox = nullptr;
+// The in-scene dialog box of the keyframer's scene.
+class DialBoxDialogs : public KeyFramerDialogs {
+  public:
+    bool AskFile(const std::string& title, const std::string& proposed,
+                 SceneController* requester, uint32_t ok, uint32_t cancel) override {
+        DialBox* box = Box(requester);
+        return box && box->AskFile(title.c_str(), proposed.c_str(), requester, ok, cancel);
+    }
+    bool ShowFileBrowser(const std::string& title, const std::string& folder,
+                         const std::string& pattern, SceneController* requester, uint32_t ok,
+                         uint32_t cancel) override {
+        DialBox* box = Box(requester);
+        return box && box->ShowFileBrowser(title.c_str(), folder.c_str(), pattern.c_str(),
+                                           requester, ok, cancel);
+    }
+    bool AskQuestion(const std::string& title, const std::string& text) override {
+        DialBox* box = FindDialBox(root);
+        return box && box->AskQuestion(title.c_str(), text.c_str(), nullptr, 0, 0, 0);
+    }
+
+  private:
+    DialBox* Box(SceneController* requester) {
+        root = requester ? requester->owner : root;
+        return FindDialBox(root);
+    }
+    SceneRoot* root = nullptr; // the scene of the last request
+};
+
+DialBoxDialogs inSceneDialogs;
+KeyFramerDialogs* dialogBox = &inSceneDialogs;
 
 constexpr float ROTATION_TOLERANCE = 0.99999f;
 constexpr float POSITION_TOLERANCE = 0.5f;
@@ -94,7 +124,7 @@ GestureKey HalfInverse(const GestureKey& key) {
 } // namespace
 
 void SetKeyFramerDialogs(KeyFramerDialogs* dialogs) {
-    dialogBox = dialogs;
+    dialogBox = dialogs ? dialogs : &inSceneDialogs;
 }
 
 KeyFramerDialogs* GetKeyFramerDialogs() {

@@ -131,6 +131,10 @@ FaceEditorGui GuiLayerFaceEditor() {
         TextSurface* surface = AsWidget(display)->Surface();
         return surface ? surface->Target() : nullptr;
     };
+    gui.displayObject = [](FaceWidget display) -> const void* {
+        GuiWidget* widget = AsWidget(display);
+        return widget ? widget->Object() : nullptr;
+    };
     gui.browseFiles = [](SceneController* listener, const std::string& title,
                          const std::string& folder, const std::string& pattern, uint32_t chosen,
                          uint32_t cancelled) {

@@ -232,7 +232,7 @@ void FileMan::ExportChosen(const std::string& name) {
         }
         const LayerMenuHooks& hooks = GetLayerMenuHooks();
         if (!exported && hooks.showMessage) {
-            hooks.showMessage(saveTitle, kFailureText);
+            hooks.showMessage(builder, saveTitle, kFailureText);
         }
     }
     holdAll = 1;

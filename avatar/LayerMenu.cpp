@@ -2,11 +2,13 @@
 // window of the layer's menu number, its children go to the entry's sub-window.
 #include "avatar/LayerMenu.h"
 
+#include "app/gui/DialBox.h"
 #include "app/gui/GuiLayer.h"
 #include "app/gui/GuiWindow.h"
 #include "app/gui/WidgetButtonList.h"
 #include "app/gui/WidgetPickRgb.h"
 #include "app/gui/WidgetPicker.h"
+#include "avatar/BankPicker.h"
 #include "core/scene/BodyInstance.h"
 #include "core/scene/BodyNode.h"
 
@@ -77,7 +79,25 @@ LayerMenuHooks GuiLayerHooks() {
         ApplyValue(child, description);
         return child;
     };
-    // PLACEHOLDER: the bank picker, which fills the patchwork and the combo, is not built.
+    hooks.attachBanks = [](SceneController* bankPicker, LayerMenuEntry patchwork,
+                           LayerMenuEntry combo, SceneController* listener, uint32_t reply) {
+        if (auto* picker = dynamic_cast<BankPicker*>(bankPicker)) {
+            picker->AttachEntry(static_cast<GuiWidget*>(patchwork), static_cast<GuiWidget*>(combo),
+                                listener, reply);
+        }
+    };
+    hooks.askFileName = [](SceneController* requester, const std::string& title,
+                           const std::string& defaultName, uint32_t ok, uint32_t cancel) {
+        if (DialBox* box = FindDialBox(requester ? requester->owner : nullptr)) {
+            box->AskFile(title.c_str(), defaultName.c_str(), requester, ok, cancel);
+        }
+    };
+    hooks.showMessage = [](SceneController* near, const std::string& title,
+                           const std::string& text) {
+        if (DialBox* box = FindDialBox(near ? near->owner : nullptr)) {
+            box->AskQuestion(title.c_str(), text.c_str(), nullptr, 0, 0, 0);
+        }
+    };
     hooks.removeEntry = [](SceneController* menu, int32_t number, const std::string& name) {
         if (auto* layer = dynamic_cast<GuiLayer*>(menu)) {
             layer->RemoveWidget(uint32_t(number), name.c_str());

@@ -58,11 +58,12 @@ struct LayerMenuHooks {
     std::function<void(SceneController* menu, int32_t menuNumber, const std::string& name)>
         removeEntry;
     // The dialog box: a file name asked for the requester, which receives ok (p1: the name) or
-    // cancel; and a message shown.
+    // cancel; and a message shown by the dialog box of near's scene.
     std::function<void(SceneController* requester, const std::string& title,
                        const std::string& defaultName, uint32_t ok, uint32_t cancel)>
         askFileName;
-    std::function<void(const std::string& title, const std::string& text)> showMessage;
+    std::function<void(SceneController* near, const std::string& title, const std::string& text)>
+        showMessage;
 };
 
 void SetLayerMenuHooks(const LayerMenuHooks& hooks);

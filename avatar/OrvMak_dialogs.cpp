@@ -2,6 +2,7 @@
 #include "avatar/OrvMak.h"
 
 #include "app/gui/DialBox.h"
+#include "avatar/FileMan.h"
 #include "avatar/OrvMak_local.h"
 #include "core/PathHelpers.h"
 #include "core/scene/SceneRoot.h"
@@ -50,6 +51,7 @@ void OrvMak::ShowImpossible(const std::string& title) {
 
 void OrvMak::Upload() {
     AvatarBusyBracket busy;
-    // PLACEHOLDER: the file manager's upload of data folder + save folder + "\orvi.sav"
-    // (FileMan::Upload) is called here once the export and upload exist.
+    if (fileManager) {
+        fileManager->Upload(DataFolder() + saveFolder + "\\orvi.sav");
+    }
 }

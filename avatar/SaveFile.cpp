@@ -3,6 +3,9 @@
 // The VRML export embeds the same block, so an exported world reads back like a save file.
 #include "avatar/SaveFile.h"
 
+#include "app/gui/Brozer.h"
+#include "core/scene/SceneRoot.h"
+
 #include "avatar/FaceEditor.h"
 #include "avatar/FileMan.h"
 #include "avatar/ModelAssembler.h"
@@ -24,7 +27,18 @@
 
 namespace {
 
-SaveFileHooks saveFileHooks;
+// By default "SetColl" selects the collection in the scene's file browser.
+SaveFileHooks BrowserHooks() {
+    SaveFileHooks hooks;
+    hooks.selectCollection = [](SceneRoot* root, const std::string& collection) {
+        if (auto* browser = root ? dynamic_cast<Brozer*>(root->FindChild(BROZER_NAME)) : nullptr) {
+            browser->SelectCollection(collection.c_str());
+        }
+    };
+    return hooks;
+}
+
+SaveFileHooks saveFileHooks = BrowserHooks();
 
 bool IsAbsolute(const std::string& path) {
     return !path.empty() &&
@@ -46,7 +60,7 @@ void WriteColour(QRN_File& file, const uint8_t tint[3]) {
 } // namespace
 
 void SetSaveFileHooks(const SaveFileHooks& hooks) {
-    saveFileHooks = hooks;
+    saveFileHooks = hooks.selectCollection ? hooks : BrowserHooks();
 }
 
 const SaveFileHooks& GetSaveFileHooks() {

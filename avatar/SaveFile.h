@@ -26,7 +26,8 @@ constexpr const char* SAVE_NOCLEAR_NOTHING = "Nothing"; // "NoClear" keeps every
 constexpr float SAVE_NOCLEAR_KEPT_LEVEL = 10.0f; // other "NoClear" values keep this and below
 constexpr const char* SAVE_UNSAVED_LAYER = "Photo"; // never written (compared exactly)
 
-// What reading a save file hands to others. An empty hook is skipped.
+// What reading a save file hands to others: by default the scene's file browser; tests set
+// their own, and setting empty hooks restores the default.
 struct SaveFileHooks {
     // "SetColl": the file browser selects the named collection.
     std::function<void(SceneRoot* root, const std::string& collection)> selectCollection;

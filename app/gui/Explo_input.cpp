@@ -385,8 +385,10 @@ int Explo::OnMessage(uint32_t id, MsgParam p1, MsgParam p2) {
             return 0;
         }
         if (::strcasecmp(GetPathExtension(file).c_str(), "orv") == 0) {
-            // PLACEHOLDER: avatar documents merge once the document commands exist.
             (void)folder;
+            if (auto* app = dynamic_cast<CEditorApp*>(AfxGetApp())) {
+                app->core.MergeAvatar(DataFolder() + file);
+            }
         } else if (builder) {
             builder->OpenByExtension(DataFolder() + file);
         }
@@ -442,7 +444,6 @@ int Explo::OnMessage(uint32_t id, MsgParam p1, MsgParam p2) {
     case EXPLO_MSG_OPTION_ITEM:
         RunOption(widgetId, reinterpret_cast<GuiWidget*>(p2), words);
         if (widgetId == OPTION_NEW) {
-            // PLACEHOLDER: the intro screen shows the new-avatar choice once it exists.
             if (owner && owner->FindChild("Intro")) {
                 BusyScope busy;
                 RefreshOptions(EXPLO_MSG_OPTION_ITEM, true);

@@ -34,7 +34,8 @@ class FileManEventsTest : public LayerTest {
                                    const std::string& name, uint32_t ok, uint32_t) {
             asked.push_back(title + "|" + name + "|" + std::to_string(ok));
         };
-        hooks.showMessage = [this](const std::string& title, const std::string& text) {
+        hooks.showMessage = [this](SceneController*, const std::string& title,
+                                   const std::string& text) {
             shown.push_back(title + "|" + text);
         };
         SetLayerMenuHooks(hooks);
