@@ -1,5 +1,7 @@
 // Texture kernels: perspective-correct coordinates per pixel (one division each), wrap or clamp
-// addressing, point or bilinear sampling, and the colour key on the stored texel.
+// addressing, point or bilinear sampling, and the colour key on the stored texel. These are the
+// plain loops, one listed pixel at a time; the SSE2 ones (Raster_texture_sse2.cpp) must give the
+// same texels.
 #include "platform/raster/RasterPixel.h"
 #include "platform/raster/Raster_local.h"
 
@@ -57,15 +59,17 @@ static inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
 
 template <RasterFormat FMT, RasterFilter FILTER, RasterAddress AU, RasterAddress AV, bool KEY>
 static void Sample(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
-    float rhw = s.rhw, uw = s.uw, vw = s.vw;
-    for (int i = 0; i < s.n; ++i) {
-        const float q = 1.0f / rhw;
-        const int fu = FloorToInt(uw * q * t.scaleU);
-        const int fv = FloorToInt(vw * q * t.scaleV);
-        uint32_t raw;
+    uint8_t keep[RASTER_CHUNK];
+    bool dropped = false;
+    for (int k = 0; k < w.count; ++k) {
+        const float i = static_cast<float>(w.live[k]);
+        const float q = 1.0f / (s.rhw + s.drhw * i);
+        const int fu = FloorToInt((s.uw + s.duw * i) * q * t.scaleU);
+        const int fv = FloorToInt((s.vw + s.dvw * i) * q * t.scaleV);
+        uint32_t raw, texel;
         if (FILTER == RASTER_FILTER_POINT) {
             raw = FetchRaw<FMT>(t, Address<AU>(fu, t.widthMask), Address<AV>(fv, t.heightMask));
-            w.texel[i] = Expand<FMT>(raw);
+            texel = Expand<FMT>(raw);
         } else {
             // Coordinates carry 8 bits of fraction; texel centres lie at half texels.
             const int bu = fu - 128, bv = fv - 128;
@@ -79,16 +83,21 @@ static void Sample(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) 
             const uint32_t r01 = FetchRaw<FMT>(t, x0, y1), r11 = FetchRaw<FMT>(t, x1, y1);
             const uint32_t top = Lerp(Expand<FMT>(r00), Expand<FMT>(r10), ax);
             const uint32_t bottom = Lerp(Expand<FMT>(r01), Expand<FMT>(r11), ax);
-            w.texel[i] = Lerp(top, bottom, ay);
+            texel = Lerp(top, bottom, ay);
             // The key looks at the texel nearest the sample, as point sampling would.
             raw = ay < 128 ? (ax < 128 ? r00 : r10) : (ax < 128 ? r01 : r11);
         }
+        w.texel[RASTER_CH_R][k] = static_cast<uint16_t>((texel >> 16) & 0xFF);
+        w.texel[RASTER_CH_G][k] = static_cast<uint16_t>((texel >> 8) & 0xFF);
+        w.texel[RASTER_CH_B][k] = static_cast<uint16_t>(texel & 0xFF);
+        w.texel[RASTER_CH_A][k] = static_cast<uint16_t>(texel >> 24);
         if (KEY) {
-            w.mask[i] &= (raw & t.keyMask) != t.key ? 1 : 0;
+            keep[k] = (raw & t.keyMask) != t.key ? 1 : 0;
+            dropped = dropped || !keep[k];
         }
-        rhw += s.drhw;
-        uw += s.duw;
-        vw += s.dvw;
+    }
+    if (dropped) {
+        RasterCompact(w, keep, false);
     }
 }
 
@@ -116,7 +125,12 @@ static RasterTexFn SelectFilter(RasterFilter filter, RasterAddress u, RasterAddr
 }
 
 RasterTexFn RasterSelectTexture(RasterFormat format, RasterFilter filter, RasterAddress u,
-                                RasterAddress v, bool key) {
+                                RasterAddress v, bool key, RasterKernelSet set) {
+    if (set == RASTER_KERNELS_FAST) {
+        if (RasterTexFn fast = RasterSelectTextureSse2(format, filter, u, v, key)) {
+            return fast;
+        }
+    }
     switch (format) {
     case RASTER_FORMAT_RGB565:
         return SelectFilter<RASTER_FORMAT_RGB565>(filter, u, v, key);

@@ -1,4 +1,6 @@
-// Write kernels: blending with the target's pixels and storing into 5-6-5 or 5-5-5 targets.
+// Write kernels: blending with the target's pixels and storing into 5-6-5 or 5-5-5 targets, only
+// at the listed pixels. These are the plain loops the SSE2 ones (Raster_write_sse2.cpp) are
+// checked against.
 #include "platform/raster/RasterPixel.h"
 #include "platform/raster/Raster_local.h"
 
@@ -43,23 +45,24 @@ static inline uint32_t BlendChannel(uint32_t s, uint32_t d, uint32_t sa) {
     return v > 255 ? 255 : v;
 }
 
+static inline uint32_t ListedColor(const RasterWork& w, int k) {
+    return RasterArgb(w.color[RASTER_CH_A][k], w.color[RASTER_CH_R][k], w.color[RASTER_CH_G][k],
+                      w.color[RASTER_CH_B][k]);
+}
+
 template <RasterFormat FMT> static void Replace(const RasterSpan& s, RasterWork& w) {
     uint16_t* row = s.colorRow;
-    for (int i = 0; i < s.n; ++i) {
-        if (w.mask[i]) {
-            row[i] = static_cast<uint16_t>(PackRgb<FMT>(w.color[i]));
-        }
+    for (int k = 0; k < w.count; ++k) {
+        row[w.live[k]] = static_cast<uint16_t>(PackRgb<FMT>(ListedColor(w, k)));
     }
 }
 
 template <RasterFormat FMT, RasterBlend SRC, RasterBlend DST>
 static void Blend(const RasterSpan& s, RasterWork& w) {
     uint16_t* row = s.colorRow;
-    for (int i = 0; i < s.n; ++i) {
-        if (!w.mask[i]) {
-            continue;
-        }
-        const uint32_t c = w.color[i];
+    for (int k = 0; k < w.count; ++k) {
+        const int i = w.live[k];
+        const uint32_t c = ListedColor(w, k);
         const uint32_t d = UnpackRgb<FMT>(row[i]);
         const uint32_t sa = c >> 24;
         const uint32_t r = BlendChannel<SRC, DST>((c >> 16) & 0xFF, (d >> 16) & 0xFF, sa);
@@ -115,7 +118,13 @@ static RasterWriteFn SelectBlend(bool blend, RasterBlend src, RasterBlend dst) {
     }
 }
 
-RasterWriteFn RasterSelectWrite(RasterFormat target, bool blend, RasterBlend src, RasterBlend dst) {
+RasterWriteFn RasterSelectWrite(RasterFormat target, bool blend, RasterBlend src, RasterBlend dst,
+                                RasterKernelSet set) {
+    if (set == RASTER_KERNELS_FAST) {
+        if (RasterWriteFn fast = RasterSelectWriteSse2(target, blend, src, dst)) {
+            return fast;
+        }
+    }
     if (target == RASTER_FORMAT_RGB565) {
         return SelectBlend<RASTER_FORMAT_RGB565>(blend, src, dst);
     }

@@ -37,6 +37,11 @@ static bool IsTextureFormat(RasterFormat f) {
            f == RASTER_FORMAT_ARGB4444 || f == RASTER_FORMAT_A8;
 }
 
+void Rasterizer::SetKernelSet(RasterKernelSet set) {
+    kernelSet = set;
+    SetState(state);
+}
+
 bool Rasterizer::SetState(const RasterState& s) {
     state = s;
     stateGood = false;
@@ -63,7 +68,7 @@ bool Rasterizer::SetState(const RasterState& s) {
     kernels.alpha = RasterSelectAlphaTest(s.alphaFunc);
     const bool needColor = s.colorWrite || kernels.alpha != nullptr;
     if (needColor) {
-        kernels.color = RasterSelectColor(s.colorOp, s.alphaOp);
+        kernels.color = RasterSelectColor(s.colorOp, s.alphaOp, kernelSet);
         kernels.fog = s.colorWrite ? RasterSelectFog(s.fog) : nullptr;
     }
     usesTexture = texOps && (needColor || s.colorKey);
@@ -71,7 +76,7 @@ bool Rasterizer::SetState(const RasterState& s) {
         SelectTextureKernels(s.texture->Format());
     }
     const bool needDepthValues = kernels.depthWrite || (s.colorWrite && s.fog == RASTER_FOG_TABLE);
-    kernels.depth = RasterSelectDepth(depthFunc, s.depthMode, needDepthValues);
+    kernels.depth = RasterSelectDepth(depthFunc, s.depthMode, needDepthValues, kernelSet);
     if (s.colorWrite && colorTarget != nullptr) {
         SelectWriteKernel(colorTarget->Format());
     }
@@ -100,13 +105,15 @@ bool Rasterizer::SetState(const RasterState& s) {
 
 void Rasterizer::SelectTextureKernels(RasterFormat format) {
     const RasterState& s = state;
-    kernels.texMin = RasterSelectTexture(format, s.minFilter, s.addressU, s.addressV, s.colorKey);
-    kernels.texMag = RasterSelectTexture(format, s.magFilter, s.addressU, s.addressV, s.colorKey);
+    kernels.texMin = RasterSelectTexture(format, s.minFilter, s.addressU, s.addressV, s.colorKey,
+                                       kernelSet);
+    kernels.texMag = RasterSelectTexture(format, s.magFilter, s.addressU, s.addressV, s.colorKey,
+                                       kernelSet);
     textureFormat = format;
 }
 
 void Rasterizer::SelectWriteKernel(RasterFormat format) {
-    kernels.write = RasterSelectWrite(format, state.blend, state.blendSrc, state.blendDst);
+    kernels.write = RasterSelectWrite(format, state.blend, state.blendSrc, state.blendDst, kernelSet);
     writeFormat = format;
 }
 
@@ -295,11 +302,14 @@ void Rasterizer::RunKernels(RasterSpan& span) {
     }
     if (texFn != nullptr && usesTexture) {
         texFn(span, w, tex);
+        if (w.count == 0) {
+            return;
+        }
     }
     if (kernels.color != nullptr) {
         kernels.color(span, w);
     }
-    if (kernels.alpha != nullptr && kernels.alpha(span.n, w, pixel) == 0) {
+    if (kernels.alpha != nullptr && kernels.alpha(w, pixel) == 0) {
         return;
     }
     if (kernels.fog != nullptr) {

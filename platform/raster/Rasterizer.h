@@ -32,6 +32,9 @@ class Rasterizer {
     // then do nothing until a good state is set.
     bool SetState(const RasterState& state);
     const RasterState& State() const { return state; }
+    // The pixel kernels used: the SSE2 ones (the default) or the plain loops they must agree
+    // with, for tests that compare the two.
+    void SetKernelSet(RasterKernelSet set);
 
     // Each draws what the vertices make and ignores a trailing incomplete primitive. Lines are
     // pairs of vertices and leave out their last pixel; triangles are threes; a fan shares its
@@ -64,6 +67,7 @@ class Rasterizer {
     void SelectWriteKernel(RasterFormat format);
 
     RasterState state;
+    RasterKernelSet kernelSet = RASTER_KERNELS_FAST;
     RasterKernels kernels;
     bool stateGood = false;
     bool usesTexture = false;

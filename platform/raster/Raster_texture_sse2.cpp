@@ -1,0 +1,254 @@
+// Texture kernels in SSE2, eight listed pixels a step: the perspective division and the
+// addressing four lanes at a time, the texels fetched one by one into 16-bit lanes, then unpacked,
+// filtered and keyed channel by channel. Same arithmetic as the plain loops, so the same texels.
+#include "platform/raster/Raster_sse2.h"
+
+#include <cstddef>
+
+using namespace raster_sse2;
+
+namespace {
+
+// floor() limited to +-1e9 (NaN gives the lower limit), as the plain kernels' FloorToInt.
+inline __m128i FloorToInt(__m128 f) {
+    f = _mm_max_ps(f, _mm_set1_ps(-1.0e9f));
+    f = _mm_min_ps(f, _mm_set1_ps(1.0e9f));
+    const __m128i i = _mm_cvttps_epi32(f);
+    return _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(f, _mm_cvtepi32_ps(i))));
+}
+
+template <RasterAddress A> inline __m128i Address(__m128i i, __m128i mask) {
+    if (A == RASTER_ADDRESS_WRAP) {
+        return _mm_and_si128(i, mask);
+    }
+    const __m128i positive = _mm_andnot_si128(_mm_srai_epi32(i, 31), i);
+    const __m128i over = _mm_cmpgt_epi32(positive, mask);
+    return _mm_or_si128(_mm_and_si128(over, mask), _mm_andnot_si128(over, positive));
+}
+
+template <RasterFormat FMT> inline int Fetch(const uint8_t* row, int x) {
+    if (FMT == RASTER_FORMAT_A8) {
+        return row[x];
+    }
+    uint16_t value;
+    std::memcpy(&value, row + 2 * static_cast<ptrdiff_t>(x), sizeof value);
+    return value;
+}
+
+// Per channel (a x (256 - f) + b x f) >> 8, as the plain kernels' Lerp.
+inline __m128i Lerp(__m128i a, __m128i b, __m128i f, __m128i g) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, f)), 8);
+}
+
+constexpr bool OpaqueFormat(RasterFormat f) {
+    return f == RASTER_FORMAT_RGB565 || f == RASTER_FORMAT_RGB555;
+}
+
+// The texel coordinates of four listed pixels, in texels (x 256 for bilinear).
+struct Coords {
+    __m128i u, v;
+};
+
+inline Coords CoordsAt(const RasterSpan& s, const RasterTexSetup& t, __m128i index32) {
+    const __m128 i = _mm_cvtepi32_ps(index32);
+    const __m128 rhw = _mm_add_ps(_mm_set1_ps(s.rhw), _mm_mul_ps(_mm_set1_ps(s.drhw), i));
+    const __m128 q = _mm_div_ps(_mm_set1_ps(1.0f), rhw);
+    const __m128 uw = _mm_add_ps(_mm_set1_ps(s.uw), _mm_mul_ps(_mm_set1_ps(s.duw), i));
+    const __m128 vw = _mm_add_ps(_mm_set1_ps(s.vw), _mm_mul_ps(_mm_set1_ps(s.dvw), i));
+    return Coords{FloorToInt(_mm_mul_ps(_mm_mul_ps(uw, q), _mm_set1_ps(t.scaleU))),
+                  FloorToInt(_mm_mul_ps(_mm_mul_ps(vw, q), _mm_set1_ps(t.scaleV)))};
+}
+
+inline void StoreTexels(RasterWork& w, int k, __m128i r, __m128i g, __m128i b, __m128i a) {
+    Store(w.texel[RASTER_CH_R] + k, r);
+    Store(w.texel[RASTER_CH_G] + k, g);
+    Store(w.texel[RASTER_CH_B] + k, b);
+    Store(w.texel[RASTER_CH_A] + k, a);
+}
+
+// Notes which valid lanes of the group are keyed out; true when any is.
+inline bool KeyLanes(__m128i raw, const RasterTexSetup& t, int k, int count, uint8_t* keep) {
+    const __m128i keyed =
+        _mm_cmpeq_epi16(_mm_and_si128(raw, _mm_set1_epi16(static_cast<int16_t>(t.keyMask))),
+                        _mm_set1_epi16(static_cast<int16_t>(t.key)));
+    unsigned mask = LaneMask(keyed);
+    const int left = count - k;
+    if (left < RASTER_LANES) {
+        mask &= (1u << left) - 1;
+    }
+    for (int j = 0; j < RASTER_LANES; ++j) {
+        keep[k + j] = (mask >> j) & 1 ? 0 : 1;
+    }
+    return mask != 0;
+}
+
+#define RASTER_LANE_FETCH(j)                                                                       \
+    do {                                                                                           \
+        const uint8_t* row0 = t.bits + static_cast<ptrdiff_t>(y0[j]) * t.pitch;                   \
+        const uint8_t* row1 = t.bits + static_cast<ptrdiff_t>(y1[j]) * t.pitch;                   \
+        r00 = _mm_insert_epi16(r00, Fetch<FMT>(row0, x0[j]), j);                                   \
+        r10 = _mm_insert_epi16(r10, Fetch<FMT>(row0, x1[j]), j);                                   \
+        r01 = _mm_insert_epi16(r01, Fetch<FMT>(row1, x0[j]), j);                                   \
+        r11 = _mm_insert_epi16(r11, Fetch<FMT>(row1, x1[j]), j);                                   \
+    } while (0)
+
+template <RasterFormat FMT, RasterAddress AU, RasterAddress AV, bool KEY>
+void SampleBilinear(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wMask = _mm_set1_epi32(t.widthMask), hMask = _mm_set1_epi32(t.heightMask);
+    const __m128i half = _mm_set1_epi32(128), one = _mm_set1_epi32(1), low = _mm_set1_epi32(255);
+    uint8_t keep[RASTER_CHUNK + RASTER_LANES];
+    bool dropped = false;
+    for (int k = 0; k < w.count; k += RASTER_LANES) {
+        const __m128i index16 = ListIndices16(w, k);
+        alignas(16) int32_t x0[8], x1[8], y0[8], y1[8];
+        __m128i ax[2], ay[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m128i index32 =
+                h == 0 ? _mm_unpacklo_epi16(index16, zero) : _mm_unpackhi_epi16(index16, zero);
+            const Coords c = CoordsAt(s, t, index32);
+            const __m128i bu = _mm_sub_epi32(c.u, half), bv = _mm_sub_epi32(c.v, half);
+            const __m128i xu = _mm_srai_epi32(bu, 8), yv = _mm_srai_epi32(bv, 8);
+            _mm_store_si128(reinterpret_cast<__m128i*>(x0 + 4 * h), Address<AU>(xu, wMask));
+            _mm_store_si128(reinterpret_cast<__m128i*>(x1 + 4 * h),
+                            Address<AU>(_mm_add_epi32(xu, one), wMask));
+            _mm_store_si128(reinterpret_cast<__m128i*>(y0 + 4 * h), Address<AV>(yv, hMask));
+            _mm_store_si128(reinterpret_cast<__m128i*>(y1 + 4 * h),
+                            Address<AV>(_mm_add_epi32(yv, one), hMask));
+            ax[h] = _mm_and_si128(bu, low);
+            ay[h] = _mm_and_si128(bv, low);
+        }
+        const __m128i fx = _mm_packs_epi32(ax[0], ax[1]), fy = _mm_packs_epi32(ay[0], ay[1]);
+        __m128i r00 = zero, r10 = zero, r01 = zero, r11 = zero;
+        RASTER_LANE_FETCH(0);
+        RASTER_LANE_FETCH(1);
+        RASTER_LANE_FETCH(2);
+        RASTER_LANE_FETCH(3);
+        RASTER_LANE_FETCH(4);
+        RASTER_LANE_FETCH(5);
+        RASTER_LANE_FETCH(6);
+        RASTER_LANE_FETCH(7);
+        __m128i c00[4], c10[4], c01[4], c11[4];
+        Unpack<FMT>(r00, c00[0], c00[1], c00[2], c00[3]);
+        Unpack<FMT>(r10, c10[0], c10[1], c10[2], c10[3]);
+        Unpack<FMT>(r01, c01[0], c01[1], c01[2], c01[3]);
+        Unpack<FMT>(r11, c11[0], c11[1], c11[2], c11[3]);
+        const __m128i full = _mm_set1_epi16(256);
+        const __m128i gx = _mm_sub_epi16(full, fx), gy = _mm_sub_epi16(full, fy);
+        __m128i out[4];
+        const int channels = OpaqueFormat(FMT) ? 3 : 4;
+        for (int c = 0; c < channels; ++c) {
+            const __m128i top = Lerp(c00[c], c10[c], fx, gx);
+            const __m128i bottom = Lerp(c01[c], c11[c], fx, gx);
+            out[c] = Lerp(top, bottom, fy, gy);
+        }
+        if (OpaqueFormat(FMT)) {
+            out[3] = _mm_set1_epi16(255);
+        }
+        StoreTexels(w, k, out[0], out[1], out[2], out[3]);
+        if (KEY) {
+            // The key looks at the texel nearest the sample, as point sampling would.
+            const __m128i edge = _mm_set1_epi16(128);
+            const __m128i left = _mm_cmplt_epi16(fx, edge), up = _mm_cmplt_epi16(fy, edge);
+            const __m128i top = _mm_or_si128(_mm_and_si128(left, r00), _mm_andnot_si128(left, r10));
+            const __m128i bottom =
+                _mm_or_si128(_mm_and_si128(left, r01), _mm_andnot_si128(left, r11));
+            const __m128i raw = _mm_or_si128(_mm_and_si128(up, top), _mm_andnot_si128(up, bottom));
+            dropped = KeyLanes(raw, t, k, w.count, keep) || dropped;
+        }
+    }
+    if (dropped) {
+        RasterCompact(w, keep, false);
+    }
+}
+
+#undef RASTER_LANE_FETCH
+
+#define RASTER_LANE_FETCH(j)                                                                       \
+    raw = _mm_insert_epi16(raw, Fetch<FMT>(t.bits + static_cast<ptrdiff_t>(y[j]) * t.pitch, x[j]), \
+                           j)
+
+template <RasterFormat FMT, RasterAddress AU, RasterAddress AV, bool KEY>
+void SamplePoint(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wMask = _mm_set1_epi32(t.widthMask), hMask = _mm_set1_epi32(t.heightMask);
+    uint8_t keep[RASTER_CHUNK + RASTER_LANES];
+    bool dropped = false;
+    for (int k = 0; k < w.count; k += RASTER_LANES) {
+        const __m128i index16 = ListIndices16(w, k);
+        alignas(16) int32_t x[8], y[8];
+        for (int h = 0; h < 2; ++h) {
+            const __m128i index32 =
+                h == 0 ? _mm_unpacklo_epi16(index16, zero) : _mm_unpackhi_epi16(index16, zero);
+            const Coords c = CoordsAt(s, t, index32);
+            _mm_store_si128(reinterpret_cast<__m128i*>(x + 4 * h), Address<AU>(c.u, wMask));
+            _mm_store_si128(reinterpret_cast<__m128i*>(y + 4 * h), Address<AV>(c.v, hMask));
+        }
+        __m128i raw = zero;
+        RASTER_LANE_FETCH(0);
+        RASTER_LANE_FETCH(1);
+        RASTER_LANE_FETCH(2);
+        RASTER_LANE_FETCH(3);
+        RASTER_LANE_FETCH(4);
+        RASTER_LANE_FETCH(5);
+        RASTER_LANE_FETCH(6);
+        RASTER_LANE_FETCH(7);
+        __m128i r, g, b, a;
+        Unpack<FMT>(raw, r, g, b, a);
+        StoreTexels(w, k, r, g, b, a);
+        if (KEY) {
+            dropped = KeyLanes(raw, t, k, w.count, keep) || dropped;
+        }
+    }
+    if (dropped) {
+        RasterCompact(w, keep, false);
+    }
+}
+
+#undef RASTER_LANE_FETCH
+
+template <RasterFormat FMT, RasterFilter FILTER, RasterAddress AU, RasterAddress AV>
+RasterTexFn SelectKey(bool key) {
+    if (FILTER == RASTER_FILTER_BILINEAR) {
+        return key ? SampleBilinear<FMT, AU, AV, true> : SampleBilinear<FMT, AU, AV, false>;
+    }
+    return key ? SamplePoint<FMT, AU, AV, true> : SamplePoint<FMT, AU, AV, false>;
+}
+
+template <RasterFormat FMT, RasterFilter FILTER>
+RasterTexFn SelectAddress(RasterAddress u, RasterAddress v, bool key) {
+    if (u == RASTER_ADDRESS_WRAP) {
+        return v == RASTER_ADDRESS_WRAP
+                   ? SelectKey<FMT, FILTER, RASTER_ADDRESS_WRAP, RASTER_ADDRESS_WRAP>(key)
+                   : SelectKey<FMT, FILTER, RASTER_ADDRESS_WRAP, RASTER_ADDRESS_CLAMP>(key);
+    }
+    return v == RASTER_ADDRESS_WRAP
+               ? SelectKey<FMT, FILTER, RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_WRAP>(key)
+               : SelectKey<FMT, FILTER, RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_CLAMP>(key);
+}
+
+template <RasterFormat FMT>
+RasterTexFn SelectFilter(RasterFilter filter, RasterAddress u, RasterAddress v, bool key) {
+    return filter == RASTER_FILTER_BILINEAR ? SelectAddress<FMT, RASTER_FILTER_BILINEAR>(u, v, key)
+                                            : SelectAddress<FMT, RASTER_FILTER_POINT>(u, v, key);
+}
+
+} // namespace
+
+RasterTexFn RasterSelectTextureSse2(RasterFormat format, RasterFilter filter, RasterAddress u,
+                                    RasterAddress v, bool key) {
+    switch (format) {
+    case RASTER_FORMAT_RGB565:
+        return SelectFilter<RASTER_FORMAT_RGB565>(filter, u, v, key);
+    case RASTER_FORMAT_RGB555:
+        return SelectFilter<RASTER_FORMAT_RGB555>(filter, u, v, key);
+    case RASTER_FORMAT_ARGB1555:
+        return SelectFilter<RASTER_FORMAT_ARGB1555>(filter, u, v, key);
+    case RASTER_FORMAT_ARGB4444:
+        return SelectFilter<RASTER_FORMAT_ARGB4444>(filter, u, v, key);
+    case RASTER_FORMAT_A8:
+        return SelectFilter<RASTER_FORMAT_A8>(filter, u, v, key);
+    default:
+        return nullptr;
+    }
+}
