@@ -1,7 +1,8 @@
 // The editor's own frame: the application started as the editor starts it, on the default data
 // folder (build/run/Data, written by mkdata) with the Direct3D driver on ddraw.so, headless.
 // Each iteration is one idle turn of the editor with a 16 ms step due: the scene root's tick
-// and one frame drawn and flipped. Timed per frame on this one thread.
+// and one frame drawn and flipped. Timed per frame on this one thread; the time column is
+// milliseconds per frame.
 #include "app/EditorApp.h"
 #include "app/MainFrame.h"
 #include "core/engine/DriverManager.h"
@@ -89,7 +90,7 @@ void BM_DefaultSceneFrame(benchmark::State& st) {
             return;
         }
         // Past the start: the intro and the first steps settle.
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < 120; ++i) {
             fakeNow += 16;
             app.core.Tick();
         }
@@ -97,9 +98,6 @@ void BM_DefaultSceneFrame(benchmark::State& st) {
             fakeNow += 16;
             app.core.Tick();
         }
-        st.counters["ms/frame"] = benchmark::Counter(
-            static_cast<double>(st.iterations()) * 1e-3,
-            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         OsSetKeyState(VK_SPACE, true); // the end screen does not wait
         app.ExitInstance();
         OsSetKeyState(VK_SPACE, false);
@@ -109,6 +107,7 @@ void BM_DefaultSceneFrame(benchmark::State& st) {
 
 } // namespace
 
-BENCHMARK(BM_DefaultSceneFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// A fixed run of frames (8 s of the scene's time) so that every run times the same frames.
+BENCHMARK(BM_DefaultSceneFrame)->Unit(benchmark::kMillisecond)->Iterations(500)->Repetitions(3);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,9 @@
 #include "platform/raster/RasterPixel.h"
 #include "platform/raster/Raster_local.h"
 
+#include <cstddef>
+#include <cstring>
+
 template <RasterDepthMode MODE> static inline uint16_t DepthAt(const RasterSpan& s, int i) {
     if (MODE == RASTER_DEPTH_Z) {
         return static_cast<uint16_t>((s.z + s.dz * static_cast<uint32_t>(i)) >> 16);
@@ -90,6 +93,10 @@ RasterDepthFn RasterSelectDepth(RasterCompare cmp, RasterDepthMode mode, bool ne
 
 void RasterWriteDepth(const RasterSpan& s, const RasterWork& w) {
     uint16_t* row = s.depthRow;
+    if (w.count == s.n) { // every pixel, in order
+        std::memcpy(row, w.depth, sizeof(uint16_t) * static_cast<size_t>(s.n));
+        return;
+    }
     for (int k = 0; k < w.count; ++k) {
         const int i = w.live[k];
         row[i] = w.depth[i];

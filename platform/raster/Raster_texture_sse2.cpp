@@ -92,6 +92,87 @@ inline bool KeyLanes(__m128i raw, const RasterTexSetup& t, int k, int count, uin
         r11 = _mm_insert_epi16(r11, Fetch<FMT>(row1, x1[j]), j);                                   \
     } while (0)
 
+// The low and the high halves of the pair words of eight lanes, as 16-bit lanes.
+inline void SplitPairs(__m128i lo4, __m128i hi4, __m128i& left, __m128i& right) {
+    left = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(lo4, 16), 16),
+                           _mm_srai_epi32(_mm_slli_epi32(hi4, 16), 16));
+    right = _mm_packs_epi32(_mm_srai_epi32(lo4, 16), _mm_srai_epi32(hi4, 16));
+}
+
+
+// The four texels around the sample point of each lane.
+template <RasterFormat FMT>
+inline void Gather(const RasterTexSetup& t, const int32_t* x0, const int32_t* x1,
+                   const int32_t* y0, const int32_t* y1, __m128i& r00, __m128i& r10,
+                   __m128i& r01, __m128i& r11) {
+    r00 = r10 = r01 = r11 = _mm_setzero_si128();
+    RASTER_LANE_FETCH(0);
+    RASTER_LANE_FETCH(1);
+    RASTER_LANE_FETCH(2);
+    RASTER_LANE_FETCH(3);
+    RASTER_LANE_FETCH(4);
+    RASTER_LANE_FETCH(5);
+    RASTER_LANE_FETCH(6);
+    RASTER_LANE_FETCH(7);
+}
+
+template <RasterFormat FMT>
+inline void GatherEach(const RasterTexSetup& t, const __m128i* x0, const __m128i* x1,
+                       const __m128i* y0, const __m128i* y1, __m128i& r00, __m128i& r10,
+                       __m128i& r01, __m128i& r11) {
+    alignas(16) int32_t xa[8], xb[8], ya[8], yb[8];
+    for (int h = 0; h < 2; ++h) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(xa + 4 * h), x0[h]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(xb + 4 * h), x1[h]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(ya + 4 * h), y0[h]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(yb + 4 * h), y1[h]);
+    }
+    Gather<FMT>(t, xa, xb, ya, yb, r00, r10, r01, r11);
+}
+
+// For 16-bit texels whose rows are at most 32767 texels apart: the texel offsets of four lanes
+// in one multiply-add each, and, where the two columns lie side by side (everywhere but at a
+// wrap or clamp edge), both texels of a row in one load.
+inline __m128i TexelOffsets(__m128i x, __m128i y, __m128i pitch) {
+    return _mm_madd_epi16(_mm_or_si128(x, _mm_slli_epi32(y, 16)), pitch);
+}
+
+template <RasterFormat FMT>
+inline void GatherPairs(const RasterTexSetup& t, const __m128i* x0, const __m128i* x1,
+                        const __m128i* y0, const __m128i* y1, __m128i& r00, __m128i& r10,
+                        __m128i& r01, __m128i& r11) {
+    const __m128i pitch = _mm_set1_epi32(1 | (t.pitch / 2) << 16);
+    alignas(16) int32_t top[8], bottom[8];
+    const __m128i one = _mm_set1_epi32(1);
+    unsigned adjacent = 0xFFFF;
+    for (int h = 0; h < 2; ++h) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(top + 4 * h), TexelOffsets(x0[h], y0[h], pitch));
+        _mm_store_si128(reinterpret_cast<__m128i*>(bottom + 4 * h),
+                        TexelOffsets(x0[h], y1[h], pitch));
+        adjacent &= static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi32(_mm_add_epi32(x0[h], one), x1[h])));
+    }
+    if (adjacent != 0xFFFF) {
+        // Some lane wraps or clamps: fetch the four texels one by one.
+        GatherEach<FMT>(t, x0, x1, y0, y1, r00, r10, r01, r11);
+        return;
+    }
+    const uint16_t* texels = reinterpret_cast<const uint16_t*>(t.bits);
+    uint32_t a[8], b[8];
+    for (int j = 0; j < 8; ++j) {
+        std::memcpy(&a[j], texels + top[j], sizeof a[j]);
+        std::memcpy(&b[j], texels + bottom[j], sizeof b[j]);
+    }
+    const auto words = [](const uint32_t* p) {
+        return _mm_setr_epi32(static_cast<int32_t>(p[0]), static_cast<int32_t>(p[1]),
+                              static_cast<int32_t>(p[2]), static_cast<int32_t>(p[3]));
+    };
+    SplitPairs(words(a), words(a + 4), r00, r10);
+    SplitPairs(words(b), words(b + 4), r01, r11);
+}
+
+#undef RASTER_LANE_FETCH
+
 template <RasterFormat FMT, RasterAddress AU, RasterAddress AV, bool KEY>
 void SampleBilinear(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
     const __m128i zero = _mm_setzero_si128();
@@ -99,9 +180,10 @@ void SampleBilinear(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t)
     const __m128i half = _mm_set1_epi32(128), one = _mm_set1_epi32(1), low = _mm_set1_epi32(255);
     uint8_t keep[RASTER_CHUNK + RASTER_LANES];
     bool dropped = false;
+    const bool pairs = FMT != RASTER_FORMAT_A8 && t.pitch % 2 == 0 && t.pitch / 2 < 32768;
     for (int k = 0; k < w.count; k += RASTER_LANES) {
         const __m128i index16 = ListIndices16(w, k);
-        alignas(16) int32_t x0[8], x1[8], y0[8], y1[8];
+        __m128i x0[2], x1[2], y0[2], y1[2];
         __m128i ax[2], ay[2];
         for (int h = 0; h < 2; ++h) {
             const __m128i index32 =
@@ -109,25 +191,20 @@ void SampleBilinear(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t)
             const Coords c = CoordsAt(s, t, index32);
             const __m128i bu = _mm_sub_epi32(c.u, half), bv = _mm_sub_epi32(c.v, half);
             const __m128i xu = _mm_srai_epi32(bu, 8), yv = _mm_srai_epi32(bv, 8);
-            _mm_store_si128(reinterpret_cast<__m128i*>(x0 + 4 * h), Address<AU>(xu, wMask));
-            _mm_store_si128(reinterpret_cast<__m128i*>(x1 + 4 * h),
-                            Address<AU>(_mm_add_epi32(xu, one), wMask));
-            _mm_store_si128(reinterpret_cast<__m128i*>(y0 + 4 * h), Address<AV>(yv, hMask));
-            _mm_store_si128(reinterpret_cast<__m128i*>(y1 + 4 * h),
-                            Address<AV>(_mm_add_epi32(yv, one), hMask));
+            x0[h] = Address<AU>(xu, wMask);
+            x1[h] = Address<AU>(_mm_add_epi32(xu, one), wMask);
+            y0[h] = Address<AV>(yv, hMask);
+            y1[h] = Address<AV>(_mm_add_epi32(yv, one), hMask);
             ax[h] = _mm_and_si128(bu, low);
             ay[h] = _mm_and_si128(bv, low);
         }
         const __m128i fx = _mm_packs_epi32(ax[0], ax[1]), fy = _mm_packs_epi32(ay[0], ay[1]);
-        __m128i r00 = zero, r10 = zero, r01 = zero, r11 = zero;
-        RASTER_LANE_FETCH(0);
-        RASTER_LANE_FETCH(1);
-        RASTER_LANE_FETCH(2);
-        RASTER_LANE_FETCH(3);
-        RASTER_LANE_FETCH(4);
-        RASTER_LANE_FETCH(5);
-        RASTER_LANE_FETCH(6);
-        RASTER_LANE_FETCH(7);
+        __m128i r00, r10, r01, r11;
+        if (pairs) {
+            GatherPairs<FMT>(t, x0, x1, y0, y1, r00, r10, r01, r11);
+        } else {
+            GatherEach<FMT>(t, x0, x1, y0, y1, r00, r10, r01, r11);
+        }
         __m128i c00[4], c10[4], c01[4], c11[4];
         Unpack<FMT>(r00, c00[0], c00[1], c00[2], c00[3]);
         Unpack<FMT>(r10, c10[0], c10[1], c10[2], c10[3]);
@@ -161,8 +238,6 @@ void SampleBilinear(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t)
         RasterCompact(w, keep, false);
     }
 }
-
-#undef RASTER_LANE_FETCH
 
 #define RASTER_LANE_FETCH(j)                                                                       \
     raw = _mm_insert_epi16(raw, Fetch<FMT>(t.bits + static_cast<ptrdiff_t>(y[j]) * t.pitch, x[j]), \

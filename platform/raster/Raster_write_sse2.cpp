@@ -18,20 +18,28 @@ template <RasterFormat FMT> inline __m128i Pack(__m128i r, __m128i g, __m128i b)
                         _mm_srli_epi16(b, 3));
 }
 
-inline void Scatter(uint16_t* row, const RasterWork& w, int k, __m128i packed) {
+// Stores the packed pixels of list entries k .. k + 7 (fewer at the end of the list). When every
+// pixel of the span is listed (whole), entry k is pixel k and a whole group is one store.
+inline void Scatter(uint16_t* row, const RasterWork& w, int k, __m128i packed, bool whole) {
+    const int n = w.count - k < RASTER_LANES ? w.count - k : RASTER_LANES;
+    if (whole && n == RASTER_LANES) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k), packed);
+        return;
+    }
     alignas(16) uint16_t out[RASTER_LANES];
     Store(out, packed);
-    const int n = w.count - k < RASTER_LANES ? w.count - k : RASTER_LANES;
     for (int j = 0; j < n; ++j) {
         row[w.live[k + j]] = out[j];
     }
 }
 
 template <RasterFormat FMT> void Replace(const RasterSpan& s, RasterWork& w) {
+    const bool whole = w.count == s.n;
     for (int k = 0; k < w.count; k += RASTER_LANES) {
         Scatter(s.colorRow, w, k,
                 Pack<FMT>(Load(w.color[RASTER_CH_R] + k), Load(w.color[RASTER_CH_G] + k),
-                          Load(w.color[RASTER_CH_B] + k)));
+                          Load(w.color[RASTER_CH_B] + k)),
+                whole);
     }
 }
 
@@ -69,6 +77,7 @@ inline __m128i BlendChannel(__m128i s, __m128i d, __m128i sa) {
 template <RasterFormat FMT, RasterBlend SRC, RasterBlend DST>
 void Blend(const RasterSpan& s, RasterWork& w) {
     const uint16_t* row = s.colorRow;
+    const bool whole = w.count == s.n;
     for (int k = 0; k < w.count; k += RASTER_LANES) {
         // Padding entries read pixel 0 of the span, which always exists.
         __m128i raw = _mm_setzero_si128();
@@ -86,7 +95,7 @@ void Blend(const RasterSpan& s, RasterWork& w) {
         const __m128i r = BlendChannel<SRC, DST>(Load(w.color[RASTER_CH_R] + k), dr, sa);
         const __m128i g = BlendChannel<SRC, DST>(Load(w.color[RASTER_CH_G] + k), dg, sa);
         const __m128i b = BlendChannel<SRC, DST>(Load(w.color[RASTER_CH_B] + k), db, sa);
-        Scatter(s.colorRow, w, k, Pack<FMT>(r, g, b));
+        Scatter(s.colorRow, w, k, Pack<FMT>(r, g, b), whole);
     }
 }
 
