@@ -34,15 +34,43 @@ template <RasterAlphaOp OP> inline __m128i CombineAlpha(__m128i t, __m128i c) {
     }
 }
 
+// A 16.16 attribute stepped along a whole span eight pixels at a time: its values at pixels
+// i .. i + 7 in two vectors of four, each step adding eight steps (exact, as integers).
+struct Stepped {
+    __m128i lo, hi, step8;
+    Stepped(int32_t start, int32_t step) {
+        const uint32_t s = static_cast<uint32_t>(start), d = static_cast<uint32_t>(step);
+        lo = _mm_setr_epi32(static_cast<int32_t>(s), static_cast<int32_t>(s + d),
+                            static_cast<int32_t>(s + 2 * d), static_cast<int32_t>(s + 3 * d));
+        hi = _mm_add_epi32(lo, _mm_set1_epi32(static_cast<int32_t>(4 * d)));
+        step8 = _mm_set1_epi32(static_cast<int32_t>(8 * d));
+    }
+    __m128i Next() {
+        const __m128i v = _mm_packs_epi32(_mm_srli_epi32(lo, 16), _mm_srli_epi32(hi, 16));
+        lo = _mm_add_epi32(lo, step8);
+        hi = _mm_add_epi32(hi, step8);
+        return v;
+    }
+};
+
 template <RasterColorOp COP, RasterAlphaOp AOP> void Combine(const RasterSpan& s, RasterWork& w) {
     const bool flat = (s.dr | s.dg | s.db | s.da) == 0;
+    // Every pixel of the span listed: entry k is pixel k, and the colours can be stepped.
+    const bool whole = w.count == s.n;
+    Stepped sr(s.r, s.dr), sg(s.g, s.dg), sb(s.b, s.db), sa(s.a, s.da);
     const __m128i r0 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint32_t>(s.r) >> 16));
     const __m128i g0 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint32_t>(s.g) >> 16));
     const __m128i b0 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint32_t>(s.b) >> 16));
     const __m128i a0 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint32_t>(s.a) >> 16));
     for (int k = 0; k < w.count; k += RASTER_LANES) {
         __m128i r = r0, g = g0, b = b0, a = a0;
-        if (!flat) {
+        if (flat) {
+        } else if (whole) {
+            r = sr.Next();
+            g = sg.Next();
+            b = sb.Next();
+            a = sa.Next();
+        } else {
             const __m128i index = ListIndices16(w, k);
             r = FixedAt(s.r, s.dr, index);
             g = FixedAt(s.g, s.dg, index);

@@ -42,7 +42,8 @@ template <RasterCompare CMP> int DepthTestZ(const RasterSpan& s, RasterWork& w) 
         Store(w.depth + i, _mm_xor_si128(v, flip));
         const int left = s.n - i;
         __m128i old;
-        if (left >= RASTER_LANES) {
+        // A whole group may be read past the span's end while it stays within the row.
+        if (left >= RASTER_LANES || s.rowLeft - i >= RASTER_LANES) {
             old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + i));
         } else {
             alignas(16) uint16_t tail[RASTER_LANES] = {};

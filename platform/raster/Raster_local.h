@@ -17,6 +17,7 @@ constexpr int RASTER_CHUNK = 128;
 // can be reached directly from its index) and the integer ones start + step x i modulo 2^32.
 struct RasterSpan {
     int n;
+    int rowLeft; // pixels from the first to the end of its row, in both buffers (at least n)
     uint16_t* colorRow; // pixel at the span's first x
     uint16_t* depthRow; // null without a depth buffer
     uint32_t z, dz; // z x 65535 in 16.16; dz wraps modulo 2^32 to step down

@@ -2,12 +2,17 @@
 // addressing four lanes at a time, the texels fetched one by one into 16-bit lanes, then unpacked,
 // filtered and keyed channel by channel. Same arithmetic as the plain loops, so the same texels.
 #include "platform/raster/Raster_sse2.h"
+#include "platform/raster/Raster_texture_plain.h"
 
 #include <cstddef>
 
 using namespace raster_sse2;
 
 namespace {
+
+// Fewer listed pixels than this are sampled one by one: a group of eight costs about as much as
+// four single pixels.
+constexpr int RASTER_MIN_GROUP = 4;
 
 // floor() limited to +-1e9 (NaN gives the lower limit), as the plain kernels' FloorToInt.
 inline __m128i FloorToInt(__m128 f) {
@@ -181,7 +186,8 @@ void SampleBilinear(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t)
     uint8_t keep[RASTER_CHUNK + RASTER_LANES];
     bool dropped = false;
     const bool pairs = FMT != RASTER_FORMAT_A8 && t.pitch % 2 == 0 && t.pitch / 2 < 32768;
-    for (int k = 0; k < w.count; k += RASTER_LANES) {
+    int k = 0;
+    for (; w.count - k >= RASTER_MIN_GROUP; k += RASTER_LANES) {
         const __m128i index16 = ListIndices16(w, k);
         __m128i x0[2], x1[2], y0[2], y1[2];
         __m128i ax[2], ay[2];
@@ -234,6 +240,10 @@ void SampleBilinear(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t)
             dropped = KeyLanes(raw, t, k, w.count, keep) || dropped;
         }
     }
+    for (; k < w.count; ++k) {
+        keep[k] = raster_plain::SampleEntry<FMT, RASTER_FILTER_BILINEAR, AU, AV, KEY>(s, w, t, k);
+        dropped = dropped || !keep[k];
+    }
     if (dropped) {
         RasterCompact(w, keep, false);
     }
@@ -249,7 +259,8 @@ void SamplePoint(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
     const __m128i wMask = _mm_set1_epi32(t.widthMask), hMask = _mm_set1_epi32(t.heightMask);
     uint8_t keep[RASTER_CHUNK + RASTER_LANES];
     bool dropped = false;
-    for (int k = 0; k < w.count; k += RASTER_LANES) {
+    int k = 0;
+    for (; w.count - k >= RASTER_MIN_GROUP; k += RASTER_LANES) {
         const __m128i index16 = ListIndices16(w, k);
         alignas(16) int32_t x[8], y[8];
         for (int h = 0; h < 2; ++h) {
@@ -274,6 +285,10 @@ void SamplePoint(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
         if (KEY) {
             dropped = KeyLanes(raw, t, k, w.count, keep) || dropped;
         }
+    }
+    for (; k < w.count; ++k) {
+        keep[k] = raster_plain::SampleEntry<FMT, RASTER_FILTER_POINT, AU, AV, KEY>(s, w, t, k);
+        dropped = dropped || !keep[k];
     }
     if (dropped) {
         RasterCompact(w, keep, false);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 Rasterizer::Rasterizer() : work(new (std::nothrow) RasterWork()) {
@@ -215,22 +216,19 @@ void Rasterizer::SetFixedSteps(const float* step) {
 void Rasterizer::EmitSpan(int y, int x, int n, const float* start, const float* step) {
     RasterSpan span;
     span.colorRow = reinterpret_cast<uint16_t*>(colorTarget->Row(y)) + x;
+    span.rowLeft = colorTarget->Width() - x;
     span.depthRow =
         depthTarget != nullptr ? reinterpret_cast<uint16_t*>(depthTarget->Row(y)) + x : nullptr;
     // The value at the first pixel, limited to the range, and the step; when the last pixel
     // would leave the range (rounding at the edges), the step is shortened so that no pixel does.
-    uint32_t c[6], dc[6];
-    for (int k = 0; k < 6; ++k) {
-        const int attr = FIXED_ATTRS[k];
-        if (!(varyingAttrs & (1u << attr))) {
-            c[k] = constFixed[attr];
-            dc[k] = 0;
-            continue;
-        }
-        const bool isZ = attr == RASTER_ATTR_Z;
+    uint32_t c[6], dc[6] = {};
+    std::memcpy(c, fixedConst, sizeof c);
+    for (int a = 0; a < fixedVaryingCount; ++a) {
+        const int k = fixedVarying[a];
+        const bool isZ = k == 0;
         const int64_t limit = isZ ? FIXED_LIMIT_Z : FIXED_LIMIT_COLOR;
         const int64_t first =
-            FixedValue(start[attr], isZ ? FIXED_SCALE_Z : FIXED_SCALE_COLOR, limit);
+            FixedValue(start[FIXED_ATTRS[k]], isZ ? FIXED_SCALE_Z : FIXED_SCALE_COLOR, limit);
         int64_t delta = fixedStep[k];
         const int64_t last = first + delta * (n - 1);
         if (last < 0 || last > limit) {
@@ -263,6 +261,7 @@ void Rasterizer::EmitSpan(int y, int x, int n, const float* start, const float* 
         span.fog = static_cast<int32_t>(c[5] + dc[5] * u);
         RunKernels(span);
         span.colorRow += RASTER_CHUNK;
+        span.rowLeft -= RASTER_CHUNK;
         if (span.depthRow != nullptr) {
             span.depthRow += RASTER_CHUNK;
         }
@@ -287,11 +286,17 @@ void Rasterizer::PlanAttributes(const float (*attrs)[RASTER_ATTR_COUNT], int ver
             active[activeCount++] = static_cast<uint8_t>(k);
         }
     }
-    constFixed[RASTER_ATTR_Z] =
-        static_cast<uint32_t>(FixedValue(attrs[0][RASTER_ATTR_Z], FIXED_SCALE_Z, FIXED_LIMIT_Z));
-    for (int k = RASTER_ATTR_R; k <= RASTER_ATTR_FOG; ++k) {
-        constFixed[k] =
-            static_cast<uint32_t>(FixedValue(attrs[0][k], FIXED_SCALE_COLOR, FIXED_LIMIT_COLOR));
+    // The integer attributes: the ones stepped, and the value of the others.
+    fixedVaryingCount = 0;
+    for (int k = 0; k < 6; ++k) {
+        const int attr = FIXED_ATTRS[k];
+        const bool isZ = attr == RASTER_ATTR_Z;
+        fixedConst[k] = static_cast<uint32_t>(FixedValue(attrs[0][attr],
+                                                         isZ ? FIXED_SCALE_Z : FIXED_SCALE_COLOR,
+                                                         isZ ? FIXED_LIMIT_Z : FIXED_LIMIT_COLOR));
+        if (varyingAttrs & (1u << attr)) {
+            fixedVarying[fixedVaryingCount++] = static_cast<uint8_t>(k);
+        }
     }
 }
 

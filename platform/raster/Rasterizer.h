@@ -86,7 +86,11 @@ class Rasterizer {
     uint32_t varyingAttrs = 0;
     int activeCount = 0;
     uint8_t active[RASTER_ATTR_COUNT] = {};
-    uint32_t constFixed[RASTER_ATTR_COUNT] = {};
+    // The integer attributes in span order (z, red, green, blue, alpha, fog): their value when
+    // not stepped, and which are stepped.
+    uint32_t fixedConst[6] = {};
+    int fixedVaryingCount = 0;
+    uint8_t fixedVarying[6] = {};
     int64_t fixedStep[6] = {};
     std::unique_ptr<RasterWork> work;
     uint64_t pixelsDrawn = 0;
