@@ -90,8 +90,9 @@ bool CEditorApp::OnIdle(long count) {
     CWinApp::OnIdle(count);
     // NOTE: a frame per idle turn would run the fixed steps as fast as frames can be drawn and
     // keep a core busy; frames come once per step and the loop sleeps in between.
-    pacer.Idle(OsGetTickCount(), OsWindowIsMinimized(m_pMainWnd ? m_pMainWnd->GetOsWindow() : nullptr),
-               [this] { core.Tick(); }, OsWaitMessage);
+    pacer.Idle(
+        OsGetTickCount(), OsWindowIsMinimized(m_pMainWnd ? m_pMainWnd->GetOsWindow() : nullptr),
+        [this] { core.Tick(); }, OsWaitMessage);
     return true;
 }
 

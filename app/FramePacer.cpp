@@ -12,13 +12,13 @@ uint32_t FramePacer::MsUntilDue(uint32_t now) const {
     }
     // A clock set back by more than a step must not stall the frames.
     return static_cast<uint32_t>(left) > FRAME_STEP_MS ? FRAME_STEP_MS
-                                                        : static_cast<uint32_t>(left);
+                                                       : static_cast<uint32_t>(left);
 }
 
 void FramePacer::NoteFrame(uint32_t now) {
     const int32_t late = started ? static_cast<int32_t>(now - due) : 0;
     due = started && late >= 0 && late < static_cast<int32_t>(FRAME_STEP_MS) ? due + FRAME_STEP_MS
-                                                                            : now + FRAME_STEP_MS;
+                                                                             : now + FRAME_STEP_MS;
     started = true;
 }
 

@@ -36,7 +36,8 @@ Model3ds Body() {
         // column lies on the next member's first.
         for (int j = 0; j <= GRID; ++j) {
             for (int i = 0; i <= GRID; ++i) {
-                n.AddPoint(Vector3(4.0f * float(m) + float(i) / 8, float(j) / 8, 0.25f * float((m * GRID + i) % 3)),
+                n.AddPoint(Vector3(4.0f * float(m) + float(i) / 8, float(j) / 8,
+                                   0.25f * float((m * GRID + i) % 3)),
                            float(i) / GRID, float(j) / GRID);
             }
         }

@@ -78,10 +78,15 @@ std::vector<GlVertex> GlTriangles() {
         const float nx = v.x / FRAME_W * 2.0f - 1.0f;
         const float ny = 1.0f - v.y / FRAME_H * 2.0f;
         const float nz = v.z * 2.0f - 1.0f;
-        out.push_back(GlVertex{nx * w, ny * w, nz * w, w, v.u, v.v,
-                               {static_cast<uint8_t>(v.diffuse >> 16),
-                                static_cast<uint8_t>(v.diffuse >> 8),
-                                static_cast<uint8_t>(v.diffuse), 0xFF}});
+        out.push_back(
+            GlVertex{nx * w,
+                     ny * w,
+                     nz * w,
+                     w,
+                     v.u,
+                     v.v,
+                     {static_cast<uint8_t>(v.diffuse >> 16), static_cast<uint8_t>(v.diffuse >> 8),
+                      static_cast<uint8_t>(v.diffuse), 0xFF}});
     }
     return out;
 }
@@ -89,8 +94,8 @@ std::vector<GlVertex> GlTriangles() {
 void Llvmpipe(benchmark::State& st, GLint filter) {
     OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGB_565, 16, 0, 0, nullptr);
     std::vector<uint16_t> picture(FRAME_W * FRAME_H);
-    if (context == nullptr || !OSMesaMakeCurrent(context, picture.data(), GL_UNSIGNED_SHORT_5_6_5,
-                                                 FRAME_W, FRAME_H)) {
+    if (context == nullptr ||
+        !OSMesaMakeCurrent(context, picture.data(), GL_UNSIGNED_SHORT_5_6_5, FRAME_W, FRAME_H)) {
         st.SkipWithError("OSMesa could not make a 5-6-5 context");
         return;
     }

@@ -3,6 +3,7 @@
 // against; the alpha test and fog, which the editor's frames do not use, have only these.
 #include "platform/raster/RasterPixel.h"
 #include "platform/raster/Raster_local.h"
+#include "platform/raster/Raster_select.h"
 
 template <RasterColorOp OP>
 static inline uint32_t CombineChannel(uint32_t t, uint32_t c, uint32_t ca) {
@@ -39,36 +40,28 @@ template <RasterAlphaOp OP> static inline uint32_t CombineAlpha(uint32_t t, uint
 
 // The 8-bit value of a 16.16 attribute at pixel i.
 static inline uint32_t FixedAt(int32_t start, int32_t step, int i) {
-    return (static_cast<uint32_t>(start) + static_cast<uint32_t>(step) * static_cast<uint32_t>(i)) >>
+    return (static_cast<uint32_t>(start) +
+            static_cast<uint32_t>(step) * static_cast<uint32_t>(i)) >>
            16;
 }
 
-template <RasterColorOp COP, RasterAlphaOp AOP>
-static void Combine(const RasterSpan& s, RasterWork& w) {
-    for (int k = 0; k < w.count; ++k) {
-        const int i = w.live[k];
-        const uint32_t ca = FixedAt(s.a, s.da, i);
-        w.color[RASTER_CH_R][k] = static_cast<uint16_t>(
-            CombineChannel<COP>(w.texel[RASTER_CH_R][k], FixedAt(s.r, s.dr, i), ca));
-        w.color[RASTER_CH_G][k] = static_cast<uint16_t>(
-            CombineChannel<COP>(w.texel[RASTER_CH_G][k], FixedAt(s.g, s.dg, i), ca));
-        w.color[RASTER_CH_B][k] = static_cast<uint16_t>(
-            CombineChannel<COP>(w.texel[RASTER_CH_B][k], FixedAt(s.b, s.db, i), ca));
-        w.color[RASTER_CH_A][k] =
-            static_cast<uint16_t>(CombineAlpha<AOP>(w.texel[RASTER_CH_A][k], ca));
+struct PlainColors {
+    template <RasterColorOp COP, RasterAlphaOp AOP>
+    static void Combine(const RasterSpan& s, RasterWork& w) {
+        for (int k = 0; k < w.count; ++k) {
+            const int i = w.live[k];
+            const uint32_t ca = FixedAt(s.a, s.da, i);
+            w.color[RASTER_CH_R][k] = static_cast<uint16_t>(
+                CombineChannel<COP>(w.texel[RASTER_CH_R][k], FixedAt(s.r, s.dr, i), ca));
+            w.color[RASTER_CH_G][k] = static_cast<uint16_t>(
+                CombineChannel<COP>(w.texel[RASTER_CH_G][k], FixedAt(s.g, s.dg, i), ca));
+            w.color[RASTER_CH_B][k] = static_cast<uint16_t>(
+                CombineChannel<COP>(w.texel[RASTER_CH_B][k], FixedAt(s.b, s.db, i), ca));
+            w.color[RASTER_CH_A][k] =
+                static_cast<uint16_t>(CombineAlpha<AOP>(w.texel[RASTER_CH_A][k], ca));
+        }
     }
-}
-
-template <RasterColorOp COP> static RasterColorFn SelectAlphaOp(RasterAlphaOp alphaOp) {
-    switch (alphaOp) {
-    case RASTER_ALPHA_TEXTURE:
-        return Combine<COP, RASTER_ALPHA_TEXTURE>;
-    case RASTER_ALPHA_MODULATE:
-        return Combine<COP, RASTER_ALPHA_MODULATE>;
-    default:
-        return Combine<COP, RASTER_ALPHA_DIFFUSE>;
-    }
-}
+};
 
 RasterColorFn RasterSelectColor(RasterColorOp colorOp, RasterAlphaOp alphaOp, RasterKernelSet set) {
     if (set == RASTER_KERNELS_FAST) {
@@ -76,20 +69,7 @@ RasterColorFn RasterSelectColor(RasterColorOp colorOp, RasterAlphaOp alphaOp, Ra
             return fast;
         }
     }
-    switch (colorOp) {
-    case RASTER_COLOR_TEXTURE:
-        return SelectAlphaOp<RASTER_COLOR_TEXTURE>(alphaOp);
-    case RASTER_COLOR_MODULATE:
-        return SelectAlphaOp<RASTER_COLOR_MODULATE>(alphaOp);
-    case RASTER_COLOR_BLEND:
-        return SelectAlphaOp<RASTER_COLOR_BLEND>(alphaOp);
-    case RASTER_COLOR_ADD:
-        return SelectAlphaOp<RASTER_COLOR_ADD>(alphaOp);
-    case RASTER_COLOR_SUBTRACT:
-        return SelectAlphaOp<RASTER_COLOR_SUBTRACT>(alphaOp);
-    default:
-        return SelectAlphaOp<RASTER_COLOR_DIFFUSE>(alphaOp);
-    }
+    return raster_select::Color<PlainColors>(colorOp, alphaOp);
 }
 
 template <RasterCompare CMP> static int AlphaTest(RasterWork& w, const RasterPixelSetup& p) {

@@ -1,5 +1,6 @@
 // The combine of texel and vertex colour in SSE2, eight listed pixels a step, channel by
 // channel in 16-bit lanes with the plain loop's exact rounding.
+#include "platform/raster/Raster_select.h"
 #include "platform/raster/Raster_sse2.h"
 
 using namespace raster_sse2;
@@ -15,7 +16,8 @@ template <RasterColorOp OP> inline __m128i CombineChannel(__m128i t, __m128i c, 
     case RASTER_COLOR_MODULATE:
         return Mul255(t, c);
     case RASTER_COLOR_BLEND:
-        return Min255(_mm_add_epi16(Mul255(t, ca), Mul255(c, _mm_sub_epi16(_mm_set1_epi16(255), ca))));
+        return Min255(
+            _mm_add_epi16(Mul255(t, ca), Mul255(c, _mm_sub_epi16(_mm_set1_epi16(255), ca))));
     case RASTER_COLOR_ADD:
         return Min255(_mm_add_epi16(t, c));
     default:
@@ -53,63 +55,45 @@ struct Stepped {
     }
 };
 
-template <RasterColorOp COP, RasterAlphaOp AOP> void Combine(const RasterSpan& s, RasterWork& w) {
-    const bool flat = (s.dr | s.dg | s.db | s.da) == 0;
-    // Every pixel of the span listed: entry k is pixel k, and the colours can be stepped.
-    const bool whole = w.count == s.n;
-    Stepped sr(s.r, s.dr), sg(s.g, s.dg), sb(s.b, s.db), sa(s.a, s.da);
-    const __m128i r0 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint32_t>(s.r) >> 16));
-    const __m128i g0 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint32_t>(s.g) >> 16));
-    const __m128i b0 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint32_t>(s.b) >> 16));
-    const __m128i a0 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint32_t>(s.a) >> 16));
-    for (int k = 0; k < w.count; k += RASTER_LANES) {
-        __m128i r = r0, g = g0, b = b0, a = a0;
-        if (flat) {
-        } else if (whole) {
-            r = sr.Next();
-            g = sg.Next();
-            b = sb.Next();
-            a = sa.Next();
-        } else {
-            const __m128i index = ListIndices16(w, k);
-            r = FixedAt(s.r, s.dr, index);
-            g = FixedAt(s.g, s.dg, index);
-            b = FixedAt(s.b, s.db, index);
-            a = FixedAt(s.a, s.da, index);
+struct Sse2Colors {
+    template <RasterColorOp COP, RasterAlphaOp AOP>
+    static void Combine(const RasterSpan& s, RasterWork& w) {
+        const bool flat = (s.dr | s.dg | s.db | s.da) == 0;
+        // Every pixel of the span listed: entry k is pixel k, and the colours can be stepped.
+        const bool whole = w.count == s.n;
+        Stepped sr(s.r, s.dr), sg(s.g, s.dg), sb(s.b, s.db), sa(s.a, s.da);
+        const __m128i r0 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint32_t>(s.r) >> 16));
+        const __m128i g0 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint32_t>(s.g) >> 16));
+        const __m128i b0 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint32_t>(s.b) >> 16));
+        const __m128i a0 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint32_t>(s.a) >> 16));
+        for (int k = 0; k < w.count; k += RASTER_LANES) {
+            __m128i r = r0, g = g0, b = b0, a = a0;
+            if (flat) {
+            } else if (whole) {
+                r = sr.Next();
+                g = sg.Next();
+                b = sb.Next();
+                a = sa.Next();
+            } else {
+                const __m128i index = ListIndices16(w, k);
+                r = FixedAt(s.r, s.dr, index);
+                g = FixedAt(s.g, s.dg, index);
+                b = FixedAt(s.b, s.db, index);
+                a = FixedAt(s.a, s.da, index);
+            }
+            Store(w.color[RASTER_CH_R] + k,
+                  CombineChannel<COP>(Load(w.texel[RASTER_CH_R] + k), r, a));
+            Store(w.color[RASTER_CH_G] + k,
+                  CombineChannel<COP>(Load(w.texel[RASTER_CH_G] + k), g, a));
+            Store(w.color[RASTER_CH_B] + k,
+                  CombineChannel<COP>(Load(w.texel[RASTER_CH_B] + k), b, a));
+            Store(w.color[RASTER_CH_A] + k, CombineAlpha<AOP>(Load(w.texel[RASTER_CH_A] + k), a));
         }
-        Store(w.color[RASTER_CH_R] + k, CombineChannel<COP>(Load(w.texel[RASTER_CH_R] + k), r, a));
-        Store(w.color[RASTER_CH_G] + k, CombineChannel<COP>(Load(w.texel[RASTER_CH_G] + k), g, a));
-        Store(w.color[RASTER_CH_B] + k, CombineChannel<COP>(Load(w.texel[RASTER_CH_B] + k), b, a));
-        Store(w.color[RASTER_CH_A] + k, CombineAlpha<AOP>(Load(w.texel[RASTER_CH_A] + k), a));
     }
-}
-
-template <RasterColorOp COP> RasterColorFn SelectAlphaOp(RasterAlphaOp alphaOp) {
-    switch (alphaOp) {
-    case RASTER_ALPHA_TEXTURE:
-        return Combine<COP, RASTER_ALPHA_TEXTURE>;
-    case RASTER_ALPHA_MODULATE:
-        return Combine<COP, RASTER_ALPHA_MODULATE>;
-    default:
-        return Combine<COP, RASTER_ALPHA_DIFFUSE>;
-    }
-}
+};
 
 } // namespace
 
 RasterColorFn RasterSelectColorSse2(RasterColorOp colorOp, RasterAlphaOp alphaOp) {
-    switch (colorOp) {
-    case RASTER_COLOR_TEXTURE:
-        return SelectAlphaOp<RASTER_COLOR_TEXTURE>(alphaOp);
-    case RASTER_COLOR_MODULATE:
-        return SelectAlphaOp<RASTER_COLOR_MODULATE>(alphaOp);
-    case RASTER_COLOR_BLEND:
-        return SelectAlphaOp<RASTER_COLOR_BLEND>(alphaOp);
-    case RASTER_COLOR_ADD:
-        return SelectAlphaOp<RASTER_COLOR_ADD>(alphaOp);
-    case RASTER_COLOR_SUBTRACT:
-        return SelectAlphaOp<RASTER_COLOR_SUBTRACT>(alphaOp);
-    default:
-        return SelectAlphaOp<RASTER_COLOR_DIFFUSE>(alphaOp);
-    }
+    return raster_select::Color<Sse2Colors>(colorOp, alphaOp);
 }

@@ -28,9 +28,9 @@ template <RasterCompare CMP> int DepthTestZ(const RasterSpan& s, RasterWork& w) 
     const __m128i flip = _mm_set1_epi16(static_cast<int16_t>(0x8000));
     const __m128i half = _mm_set1_epi32(32768);
     const uint32_t dz = s.dz;
-    __m128i z0 = _mm_setr_epi32(static_cast<int32_t>(s.z), static_cast<int32_t>(s.z + dz),
-                                static_cast<int32_t>(s.z + 2 * dz),
-                                static_cast<int32_t>(s.z + 3 * dz));
+    __m128i z0 =
+        _mm_setr_epi32(static_cast<int32_t>(s.z), static_cast<int32_t>(s.z + dz),
+                       static_cast<int32_t>(s.z + 2 * dz), static_cast<int32_t>(s.z + 3 * dz));
     __m128i z1 = _mm_add_epi32(z0, _mm_set1_epi32(static_cast<int32_t>(4 * dz)));
     const __m128i step = _mm_set1_epi32(static_cast<int32_t>(8 * dz));
     const uint16_t* stored = s.depthRow;

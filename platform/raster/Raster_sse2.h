@@ -46,7 +46,8 @@ inline int AppendLanes(uint8_t* out, int base, unsigned mask) {
 
 // One bit per 16-bit lane of a compare result.
 inline unsigned LaneMask(__m128i compare16) {
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(compare16, _mm_setzero_si128())));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_packs_epi16(compare16, _mm_setzero_si128())));
 }
 
 // The low 32 bits of a x b per lane.

@@ -79,8 +79,7 @@ inline bool SampleEntry(const RasterSpan& s, RasterWork& w, const RasterTexSetup
         const int x1 = Address<AU>((bu >> 8) + 1, t.widthMask);
         const int y0 = Address<AV>(bv >> 8, t.heightMask);
         const int y1 = Address<AV>((bv >> 8) + 1, t.heightMask);
-        const uint32_t ax = static_cast<uint32_t>(bu) & 255,
-                       ay = static_cast<uint32_t>(bv) & 255;
+        const uint32_t ax = static_cast<uint32_t>(bu) & 255, ay = static_cast<uint32_t>(bv) & 255;
         const uint32_t r00 = FetchRaw<FMT>(t, x0, y0), r10 = FetchRaw<FMT>(t, x1, y0);
         const uint32_t r01 = FetchRaw<FMT>(t, x0, y1), r11 = FetchRaw<FMT>(t, x1, y1);
         const uint32_t top = Lerp(Expand<FMT>(r00), Expand<FMT>(r10), ax);

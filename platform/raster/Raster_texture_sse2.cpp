@@ -1,6 +1,7 @@
 // Texture kernels in SSE2, eight listed pixels a step: the perspective division and the
 // addressing four lanes at a time, the texels fetched one by one into 16-bit lanes, then unpacked,
 // filtered and keyed channel by channel. Same arithmetic as the plain loops, so the same texels.
+#include "platform/raster/Raster_select.h"
 #include "platform/raster/Raster_sse2.h"
 #include "platform/raster/Raster_texture_plain.h"
 
@@ -89,8 +90,8 @@ inline bool KeyLanes(__m128i raw, const RasterTexSetup& t, int k, int count, uin
 
 #define RASTER_LANE_FETCH(j)                                                                       \
     do {                                                                                           \
-        const uint8_t* row0 = t.bits + static_cast<ptrdiff_t>(y0[j]) * t.pitch;                   \
-        const uint8_t* row1 = t.bits + static_cast<ptrdiff_t>(y1[j]) * t.pitch;                   \
+        const uint8_t* row0 = t.bits + static_cast<ptrdiff_t>(y0[j]) * t.pitch;                    \
+        const uint8_t* row1 = t.bits + static_cast<ptrdiff_t>(y1[j]) * t.pitch;                    \
         r00 = _mm_insert_epi16(r00, Fetch<FMT>(row0, x0[j]), j);                                   \
         r10 = _mm_insert_epi16(r10, Fetch<FMT>(row0, x1[j]), j);                                   \
         r01 = _mm_insert_epi16(r01, Fetch<FMT>(row1, x0[j]), j);                                   \
@@ -104,12 +105,10 @@ inline void SplitPairs(__m128i lo4, __m128i hi4, __m128i& left, __m128i& right) 
     right = _mm_packs_epi32(_mm_srai_epi32(lo4, 16), _mm_srai_epi32(hi4, 16));
 }
 
-
 // The four texels around the sample point of each lane.
 template <RasterFormat FMT>
-inline void Gather(const RasterTexSetup& t, const int32_t* x0, const int32_t* x1,
-                   const int32_t* y0, const int32_t* y1, __m128i& r00, __m128i& r10,
-                   __m128i& r01, __m128i& r11) {
+inline void Gather(const RasterTexSetup& t, const int32_t* x0, const int32_t* x1, const int32_t* y0,
+                   const int32_t* y1, __m128i& r00, __m128i& r10, __m128i& r01, __m128i& r11) {
     r00 = r10 = r01 = r11 = _mm_setzero_si128();
     RASTER_LANE_FETCH(0);
     RASTER_LANE_FETCH(1);
@@ -154,8 +153,8 @@ inline void GatherPairs(const RasterTexSetup& t, const __m128i* x0, const __m128
         _mm_store_si128(reinterpret_cast<__m128i*>(top + 4 * h), TexelOffsets(x0[h], y0[h], pitch));
         _mm_store_si128(reinterpret_cast<__m128i*>(bottom + 4 * h),
                         TexelOffsets(x0[h], y1[h], pitch));
-        adjacent &= static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_cmpeq_epi32(_mm_add_epi32(x0[h], one), x1[h])));
+        adjacent &= static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_add_epi32(x0[h], one), x1[h])));
     }
     if (adjacent != 0xFFFF) {
         // Some lane wraps or clamps: fetch the four texels one by one.
@@ -297,48 +296,20 @@ void SamplePoint(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
 
 #undef RASTER_LANE_FETCH
 
-template <RasterFormat FMT, RasterFilter FILTER, RasterAddress AU, RasterAddress AV>
-RasterTexFn SelectKey(bool key) {
-    if (FILTER == RASTER_FILTER_BILINEAR) {
-        return key ? SampleBilinear<FMT, AU, AV, true> : SampleBilinear<FMT, AU, AV, false>;
+struct Sse2Textures {
+    template <RasterFormat FMT, RasterFilter FILTER, RasterAddress AU, RasterAddress AV, bool KEY>
+    static void Sample(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
+        if (FILTER == RASTER_FILTER_BILINEAR) {
+            SampleBilinear<FMT, AU, AV, KEY>(s, w, t);
+        } else {
+            SamplePoint<FMT, AU, AV, KEY>(s, w, t);
+        }
     }
-    return key ? SamplePoint<FMT, AU, AV, true> : SamplePoint<FMT, AU, AV, false>;
-}
-
-template <RasterFormat FMT, RasterFilter FILTER>
-RasterTexFn SelectAddress(RasterAddress u, RasterAddress v, bool key) {
-    if (u == RASTER_ADDRESS_WRAP) {
-        return v == RASTER_ADDRESS_WRAP
-                   ? SelectKey<FMT, FILTER, RASTER_ADDRESS_WRAP, RASTER_ADDRESS_WRAP>(key)
-                   : SelectKey<FMT, FILTER, RASTER_ADDRESS_WRAP, RASTER_ADDRESS_CLAMP>(key);
-    }
-    return v == RASTER_ADDRESS_WRAP
-               ? SelectKey<FMT, FILTER, RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_WRAP>(key)
-               : SelectKey<FMT, FILTER, RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_CLAMP>(key);
-}
-
-template <RasterFormat FMT>
-RasterTexFn SelectFilter(RasterFilter filter, RasterAddress u, RasterAddress v, bool key) {
-    return filter == RASTER_FILTER_BILINEAR ? SelectAddress<FMT, RASTER_FILTER_BILINEAR>(u, v, key)
-                                            : SelectAddress<FMT, RASTER_FILTER_POINT>(u, v, key);
-}
+};
 
 } // namespace
 
 RasterTexFn RasterSelectTextureSse2(RasterFormat format, RasterFilter filter, RasterAddress u,
                                     RasterAddress v, bool key) {
-    switch (format) {
-    case RASTER_FORMAT_RGB565:
-        return SelectFilter<RASTER_FORMAT_RGB565>(filter, u, v, key);
-    case RASTER_FORMAT_RGB555:
-        return SelectFilter<RASTER_FORMAT_RGB555>(filter, u, v, key);
-    case RASTER_FORMAT_ARGB1555:
-        return SelectFilter<RASTER_FORMAT_ARGB1555>(filter, u, v, key);
-    case RASTER_FORMAT_ARGB4444:
-        return SelectFilter<RASTER_FORMAT_ARGB4444>(filter, u, v, key);
-    case RASTER_FORMAT_A8:
-        return SelectFilter<RASTER_FORMAT_A8>(filter, u, v, key);
-    default:
-        return nullptr;
-    }
+    return raster_select::Texture<Sse2Textures>(format, filter, u, v, key);
 }

@@ -1,5 +1,6 @@
 // Write kernels in SSE2: eight listed pixels packed (and blended with the target's pixels,
 // fetched into 16-bit lanes) a step, then stored one by one at their places in the row.
+#include "platform/raster/Raster_select.h"
 #include "platform/raster/Raster_sse2.h"
 
 using namespace raster_sse2;
@@ -33,128 +34,80 @@ inline void Scatter(uint16_t* row, const RasterWork& w, int k, __m128i packed, b
     }
 }
 
-template <RasterFormat FMT> void Replace(const RasterSpan& s, RasterWork& w) {
-    const bool whole = w.count == s.n;
-    for (int k = 0; k < w.count; k += RASTER_LANES) {
-        Scatter(s.colorRow, w, k,
-                Pack<FMT>(Load(w.color[RASTER_CH_R] + k), Load(w.color[RASTER_CH_G] + k),
-                          Load(w.color[RASTER_CH_B] + k)),
-                whole);
+struct Sse2Writes {
+    template <RasterFormat FMT> static void Replace(const RasterSpan& s, RasterWork& w) {
+        const bool whole = w.count == s.n;
+        for (int k = 0; k < w.count; k += RASTER_LANES) {
+            Scatter(s.colorRow, w, k,
+                    Pack<FMT>(Load(w.color[RASTER_CH_R] + k), Load(w.color[RASTER_CH_G] + k),
+                              Load(w.color[RASTER_CH_B] + k)),
+                    whole);
+        }
     }
-}
 
-// x weighted by factor F, given the source channel sc with its alpha sa and the destination
-// channel dc.
-template <RasterBlend F> inline __m128i Weigh(__m128i x, __m128i sc, __m128i sa, __m128i dc) {
-    const __m128i full = _mm_set1_epi16(255);
-    switch (F) {
-    case RASTER_BLEND_ZERO:
-        return _mm_setzero_si128();
-    case RASTER_BLEND_ONE:
-        return x;
-    case RASTER_BLEND_SRCALPHA:
-        return Mul255(x, sa);
-    case RASTER_BLEND_INVSRCALPHA:
-        return Mul255(x, _mm_sub_epi16(full, sa));
-    case RASTER_BLEND_SRCCOLOR:
-        return Mul255(x, sc);
-    case RASTER_BLEND_INVSRCCOLOR:
-        return Mul255(x, _mm_sub_epi16(full, sc));
-    case RASTER_BLEND_DSTCOLOR:
-        return Mul255(x, dc);
-    default:
-        return Mul255(x, _mm_sub_epi16(full, dc));
+    // x weighted by factor F, given the source channel sc with its alpha sa and the destination
+    // channel dc.
+    template <RasterBlend F>
+    static inline __m128i Weigh(__m128i x, __m128i sc, __m128i sa, __m128i dc) {
+        const __m128i full = _mm_set1_epi16(255);
+        switch (F) {
+        case RASTER_BLEND_ZERO:
+            return _mm_setzero_si128();
+        case RASTER_BLEND_ONE:
+            return x;
+        case RASTER_BLEND_SRCALPHA:
+            return Mul255(x, sa);
+        case RASTER_BLEND_INVSRCALPHA:
+            return Mul255(x, _mm_sub_epi16(full, sa));
+        case RASTER_BLEND_SRCCOLOR:
+            return Mul255(x, sc);
+        case RASTER_BLEND_INVSRCCOLOR:
+            return Mul255(x, _mm_sub_epi16(full, sc));
+        case RASTER_BLEND_DSTCOLOR:
+            return Mul255(x, dc);
+        default:
+            return Mul255(x, _mm_sub_epi16(full, dc));
+        }
     }
-}
 
-template <RasterBlend SRC, RasterBlend DST>
-inline __m128i BlendChannel(__m128i s, __m128i d, __m128i sa) {
-    return Min255(_mm_add_epi16(Weigh<SRC>(s, s, sa, d), Weigh<DST>(d, s, sa, d)));
-}
+    template <RasterBlend SRC, RasterBlend DST>
+    static inline __m128i BlendChannel(__m128i s, __m128i d, __m128i sa) {
+        return Min255(_mm_add_epi16(Weigh<SRC>(s, s, sa, d), Weigh<DST>(d, s, sa, d)));
+    }
 
 #define RASTER_LANE_FETCH(j) raw = _mm_insert_epi16(raw, row[w.live[k + j]], j)
 
-template <RasterFormat FMT, RasterBlend SRC, RasterBlend DST>
-void Blend(const RasterSpan& s, RasterWork& w) {
-    const uint16_t* row = s.colorRow;
-    const bool whole = w.count == s.n;
-    for (int k = 0; k < w.count; k += RASTER_LANES) {
-        // Padding entries read pixel 0 of the span, which always exists.
-        __m128i raw = _mm_setzero_si128();
-        RASTER_LANE_FETCH(0);
-        RASTER_LANE_FETCH(1);
-        RASTER_LANE_FETCH(2);
-        RASTER_LANE_FETCH(3);
-        RASTER_LANE_FETCH(4);
-        RASTER_LANE_FETCH(5);
-        RASTER_LANE_FETCH(6);
-        RASTER_LANE_FETCH(7);
-        __m128i dr, dg, db, da;
-        Unpack<FMT>(raw, dr, dg, db, da);
-        const __m128i sa = Load(w.color[RASTER_CH_A] + k);
-        const __m128i r = BlendChannel<SRC, DST>(Load(w.color[RASTER_CH_R] + k), dr, sa);
-        const __m128i g = BlendChannel<SRC, DST>(Load(w.color[RASTER_CH_G] + k), dg, sa);
-        const __m128i b = BlendChannel<SRC, DST>(Load(w.color[RASTER_CH_B] + k), db, sa);
-        Scatter(s.colorRow, w, k, Pack<FMT>(r, g, b), whole);
+    template <RasterFormat FMT, RasterBlend SRC, RasterBlend DST>
+    static void Blend(const RasterSpan& s, RasterWork& w) {
+        const uint16_t* row = s.colorRow;
+        const bool whole = w.count == s.n;
+        for (int k = 0; k < w.count; k += RASTER_LANES) {
+            // Padding entries read pixel 0 of the span, which always exists.
+            __m128i raw = _mm_setzero_si128();
+            RASTER_LANE_FETCH(0);
+            RASTER_LANE_FETCH(1);
+            RASTER_LANE_FETCH(2);
+            RASTER_LANE_FETCH(3);
+            RASTER_LANE_FETCH(4);
+            RASTER_LANE_FETCH(5);
+            RASTER_LANE_FETCH(6);
+            RASTER_LANE_FETCH(7);
+            __m128i dr, dg, db, da;
+            Unpack<FMT>(raw, dr, dg, db, da);
+            const __m128i sa = Load(w.color[RASTER_CH_A] + k);
+            const __m128i r = BlendChannel<SRC, DST>(Load(w.color[RASTER_CH_R] + k), dr, sa);
+            const __m128i g = BlendChannel<SRC, DST>(Load(w.color[RASTER_CH_G] + k), dg, sa);
+            const __m128i b = BlendChannel<SRC, DST>(Load(w.color[RASTER_CH_B] + k), db, sa);
+            Scatter(s.colorRow, w, k, Pack<FMT>(r, g, b), whole);
+        }
     }
-}
 
 #undef RASTER_LANE_FETCH
-
-template <RasterFormat FMT, RasterBlend SRC> RasterWriteFn SelectDst(RasterBlend dst) {
-    switch (dst) {
-    case RASTER_BLEND_ZERO:
-        return Blend<FMT, SRC, RASTER_BLEND_ZERO>;
-    case RASTER_BLEND_ONE:
-        return Blend<FMT, SRC, RASTER_BLEND_ONE>;
-    case RASTER_BLEND_SRCALPHA:
-        return Blend<FMT, SRC, RASTER_BLEND_SRCALPHA>;
-    case RASTER_BLEND_INVSRCALPHA:
-        return Blend<FMT, SRC, RASTER_BLEND_INVSRCALPHA>;
-    case RASTER_BLEND_SRCCOLOR:
-        return Blend<FMT, SRC, RASTER_BLEND_SRCCOLOR>;
-    case RASTER_BLEND_INVSRCCOLOR:
-        return Blend<FMT, SRC, RASTER_BLEND_INVSRCCOLOR>;
-    case RASTER_BLEND_DSTCOLOR:
-        return Blend<FMT, SRC, RASTER_BLEND_DSTCOLOR>;
-    default:
-        return Blend<FMT, SRC, RASTER_BLEND_INVDSTCOLOR>;
-    }
-}
-
-template <RasterFormat FMT> RasterWriteFn SelectBlend(bool blend, RasterBlend src, RasterBlend dst) {
-    if (!blend || (src == RASTER_BLEND_ONE && dst == RASTER_BLEND_ZERO)) {
-        return Replace<FMT>;
-    }
-    switch (src) {
-    case RASTER_BLEND_ZERO:
-        return SelectDst<FMT, RASTER_BLEND_ZERO>(dst);
-    case RASTER_BLEND_ONE:
-        return SelectDst<FMT, RASTER_BLEND_ONE>(dst);
-    case RASTER_BLEND_SRCALPHA:
-        return SelectDst<FMT, RASTER_BLEND_SRCALPHA>(dst);
-    case RASTER_BLEND_INVSRCALPHA:
-        return SelectDst<FMT, RASTER_BLEND_INVSRCALPHA>(dst);
-    case RASTER_BLEND_SRCCOLOR:
-        return SelectDst<FMT, RASTER_BLEND_SRCCOLOR>(dst);
-    case RASTER_BLEND_INVSRCCOLOR:
-        return SelectDst<FMT, RASTER_BLEND_INVSRCCOLOR>(dst);
-    case RASTER_BLEND_DSTCOLOR:
-        return SelectDst<FMT, RASTER_BLEND_DSTCOLOR>(dst);
-    default:
-        return SelectDst<FMT, RASTER_BLEND_INVDSTCOLOR>(dst);
-    }
-}
+};
 
 } // namespace
 
 RasterWriteFn RasterSelectWriteSse2(RasterFormat target, bool blend, RasterBlend src,
                                     RasterBlend dst) {
-    if (target == RASTER_FORMAT_RGB565) {
-        return SelectBlend<RASTER_FORMAT_RGB565>(blend, src, dst);
-    }
-    if (target == RASTER_FORMAT_RGB555) {
-        return SelectBlend<RASTER_FORMAT_RGB555>(blend, src, dst);
-    }
-    return nullptr;
+    return raster_select::Write<Sse2Writes>(target, blend, src, dst);
 }

@@ -106,15 +106,16 @@ bool Rasterizer::SetState(const RasterState& s) {
 
 void Rasterizer::SelectTextureKernels(RasterFormat format) {
     const RasterState& s = state;
-    kernels.texMin = RasterSelectTexture(format, s.minFilter, s.addressU, s.addressV, s.colorKey,
-                                       kernelSet);
-    kernels.texMag = RasterSelectTexture(format, s.magFilter, s.addressU, s.addressV, s.colorKey,
-                                       kernelSet);
+    kernels.texMin =
+        RasterSelectTexture(format, s.minFilter, s.addressU, s.addressV, s.colorKey, kernelSet);
+    kernels.texMag =
+        RasterSelectTexture(format, s.magFilter, s.addressU, s.addressV, s.colorKey, kernelSet);
     textureFormat = format;
 }
 
 void Rasterizer::SelectWriteKernel(RasterFormat format) {
-    kernels.write = RasterSelectWrite(format, state.blend, state.blendSrc, state.blendDst, kernelSet);
+    kernels.write =
+        RasterSelectWrite(format, state.blend, state.blendSrc, state.blendDst, kernelSet);
     writeFormat = format;
 }
 

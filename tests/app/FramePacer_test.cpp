@@ -88,7 +88,8 @@ TEST(FramePacer, AnEventEndsTheWaitAtOnce) {
     OsSetClock([] { return 42u; });
     FramePacer pacer;
     pacer.NoteFrame(42);
-    EXPECT_FALSE(pacer.Idle(OsGetTickCount(), false, [] {}, [](int) { OsWaitMessage(60000); }));
+    EXPECT_FALSE(pacer.Idle(
+        OsGetTickCount(), false, [] {}, [](int) { OsWaitMessage(60000); }));
     OsSetClock(nullptr);
     OsMessage msg;
     ASSERT_TRUE(OsPeekMessage(msg));

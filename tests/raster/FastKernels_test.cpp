@@ -38,23 +38,30 @@ std::vector<RasterVertex> Triangles() {
     auto colour = [&rnd]() { return rnd.Next() * 2654435761u; };
     std::vector<RasterVertex> t = {
         // tiny: less than a pixel, and one that covers exactly one centre
-        At(10.2f, 10.2f, 5, 0, 0, colour()), At(10.6f, 10.3f, 5, 0.1f, 0, colour()),
+        At(10.2f, 10.2f, 5, 0, 0, colour()),
+        At(10.6f, 10.3f, 5, 0.1f, 0, colour()),
         At(10.4f, 10.9f, 5, 0, 0.1f, colour()),
-        At(20.0f, 20.0f, 5, 0, 0, colour()), At(21.0f, 20.0f, 5, 0.5f, 0, colour()),
+        At(20.0f, 20.0f, 5, 0, 0, colour()),
+        At(21.0f, 20.0f, 5, 0.5f, 0, colour()),
         At(20.0f, 21.0f, 5, 0, 0.5f, colour()),
         // slivers: long and one pixel thin, across and down
-        At(1.0f, 40.0f, 3, -1, 0, colour()), At(299.0f, 41.0f, 30, 4, 0.2f, colour()),
+        At(1.0f, 40.0f, 3, -1, 0, colour()),
+        At(299.0f, 41.0f, 30, 4, 0.2f, colour()),
         At(1.0f, 40.7f, 3, -1, 0.3f, colour()),
-        At(150.0f, 0.5f, 4, 0, -2, colour()), At(150.8f, 89.0f, 9, 0.1f, 3, colour()),
+        At(150.0f, 0.5f, 4, 0, -2, colour()),
+        At(150.8f, 89.0f, 9, 0.1f, 3, colour()),
         At(150.3f, 89.5f, 9, 0.3f, 3, colour()),
         // clipped by the target on every side
-        At(-40.0f, -30.0f, 2, -3, -3, colour()), At(340.0f, 10.0f, 20, 5, -1, colour()),
+        At(-40.0f, -30.0f, 2, -3, -3, colour()),
+        At(340.0f, 10.0f, 20, 5, -1, colour()),
         At(100.0f, 130.0f, 8, 1, 6, colour()),
         // perspective-steep: the near corner at eye depth 1, the far ones at 40
-        At(5.0f, 85.0f, 1, 0, 8, colour()), At(295.0f, 60.0f, 40, 8, 8, colour()),
+        At(5.0f, 85.0f, 1, 0, 8, colour()),
+        At(295.0f, 60.0f, 40, 8, 8, colour()),
         At(160.0f, 2.0f, 40, 4, 0, colour()),
         // a wide span longer than one chunk, far coordinates that wrap many times
-        At(0.0f, 50.0f, 6, -30, -30, colour()), At(300.0f, 52.0f, 6, 40, -28, colour()),
+        At(0.0f, 50.0f, 6, -30, -30, colour()),
+        At(300.0f, 52.0f, 6, 40, -28, colour()),
         At(0.0f, 70.0f, 6, -30, 25, colour()),
     };
     // And a crowd of random overlapping ones at random depths.
@@ -79,9 +86,9 @@ class FastKernels : public ::testing::Test {
   protected:
     void SetUp() override {
         Random rnd{99};
-        for (const RasterFormat f : {RASTER_FORMAT_RGB565, RASTER_FORMAT_RGB555,
-                                     RASTER_FORMAT_ARGB1555, RASTER_FORMAT_ARGB4444,
-                                     RASTER_FORMAT_A8}) {
+        for (const RasterFormat f :
+             {RASTER_FORMAT_RGB565, RASTER_FORMAT_RGB555, RASTER_FORMAT_ARGB1555,
+              RASTER_FORMAT_ARGB4444, RASTER_FORMAT_A8}) {
             RasterSurface& t = textures[f];
             ASSERT_TRUE(t.Create(64, 32, f));
             for (int y = 0; y < 32; ++y) {
@@ -161,9 +168,8 @@ class FastKernels : public ::testing::Test {
 };
 
 TEST_F(FastKernels, EveryFormatFilterAddressingAndKey) {
-    for (const RasterFormat f : {RASTER_FORMAT_RGB565, RASTER_FORMAT_RGB555,
-                                 RASTER_FORMAT_ARGB1555, RASTER_FORMAT_ARGB4444,
-                                 RASTER_FORMAT_A8}) {
+    for (const RasterFormat f : {RASTER_FORMAT_RGB565, RASTER_FORMAT_RGB555, RASTER_FORMAT_ARGB1555,
+                                 RASTER_FORMAT_ARGB4444, RASTER_FORMAT_A8}) {
         for (const RasterFilter filter : {RASTER_FILTER_POINT, RASTER_FILTER_BILINEAR}) {
             for (int address = 0; address < 4; ++address) {
                 for (const bool key : {false, true}) {
@@ -174,9 +180,9 @@ TEST_F(FastKernels, EveryFormatFilterAddressingAndKey) {
                     s.colorKey = key;
                     // A key value that the random texels do hit.
                     s.colorKeyValue = static_cast<uint16_t>(
-                        f == RASTER_FORMAT_A8 ? textures[f].Row(3)[5]
-                                              : reinterpret_cast<const uint16_t*>(
-                                                    textures[f].Row(3))[5]);
+                        f == RASTER_FORMAT_A8
+                            ? textures[f].Row(3)[5]
+                            : reinterpret_cast<const uint16_t*>(textures[f].Row(3))[5]);
                     ExpectSame(s, "format " + std::to_string(f) + " filter " +
                                       std::to_string(filter) + " address " +
                                       std::to_string(address) + " key " + std::to_string(key));
