@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace raster_sse2 {
 
@@ -121,6 +122,17 @@ inline void Unpack(__m128i raw, __m128i& r, __m128i& g, __m128i& b, __m128i& a) 
         r = g = b = a = _mm_and_si128(raw, _mm_set1_epi16(0xFF));
         break;
     }
+}
+
+// Eight 16-bit lanes, lane j holding fetch(j): one insert each, unrolled.
+template <class Fetch, int... J>
+inline __m128i InsertLanes(const Fetch& fetch, std::integer_sequence<int, J...>) {
+    __m128i v = _mm_setzero_si128();
+    ((v = _mm_insert_epi16(v, fetch(J), J)), ...);
+    return v;
+}
+template <class Fetch> inline __m128i Lanes16(const Fetch& fetch) {
+    return InsertLanes(fetch, std::make_integer_sequence<int, 8>());
 }
 
 inline __m128i Load(const uint16_t* p) {

@@ -88,16 +88,6 @@ inline bool KeyLanes(__m128i raw, const RasterTexSetup& t, int k, int count, uin
     return mask != 0;
 }
 
-#define RASTER_LANE_FETCH(j)                                                                       \
-    do {                                                                                           \
-        const uint8_t* row0 = t.bits + static_cast<ptrdiff_t>(y0[j]) * t.pitch;                    \
-        const uint8_t* row1 = t.bits + static_cast<ptrdiff_t>(y1[j]) * t.pitch;                    \
-        r00 = _mm_insert_epi16(r00, Fetch<FMT>(row0, x0[j]), j);                                   \
-        r10 = _mm_insert_epi16(r10, Fetch<FMT>(row0, x1[j]), j);                                   \
-        r01 = _mm_insert_epi16(r01, Fetch<FMT>(row1, x0[j]), j);                                   \
-        r11 = _mm_insert_epi16(r11, Fetch<FMT>(row1, x1[j]), j);                                   \
-    } while (0)
-
 // The low and the high halves of the pair words of eight lanes, as 16-bit lanes.
 inline void SplitPairs(__m128i lo4, __m128i hi4, __m128i& left, __m128i& right) {
     left = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(lo4, 16), 16),
@@ -109,15 +99,12 @@ inline void SplitPairs(__m128i lo4, __m128i hi4, __m128i& left, __m128i& right) 
 template <RasterFormat FMT>
 inline void Gather(const RasterTexSetup& t, const int32_t* x0, const int32_t* x1, const int32_t* y0,
                    const int32_t* y1, __m128i& r00, __m128i& r10, __m128i& r01, __m128i& r11) {
-    r00 = r10 = r01 = r11 = _mm_setzero_si128();
-    RASTER_LANE_FETCH(0);
-    RASTER_LANE_FETCH(1);
-    RASTER_LANE_FETCH(2);
-    RASTER_LANE_FETCH(3);
-    RASTER_LANE_FETCH(4);
-    RASTER_LANE_FETCH(5);
-    RASTER_LANE_FETCH(6);
-    RASTER_LANE_FETCH(7);
+    const auto row0 = [&](int j) { return t.bits + static_cast<ptrdiff_t>(y0[j]) * t.pitch; };
+    const auto row1 = [&](int j) { return t.bits + static_cast<ptrdiff_t>(y1[j]) * t.pitch; };
+    r00 = Lanes16([&](int j) { return Fetch<FMT>(row0(j), x0[j]); });
+    r10 = Lanes16([&](int j) { return Fetch<FMT>(row0(j), x1[j]); });
+    r01 = Lanes16([&](int j) { return Fetch<FMT>(row1(j), x0[j]); });
+    r11 = Lanes16([&](int j) { return Fetch<FMT>(row1(j), x1[j]); });
 }
 
 template <RasterFormat FMT>
@@ -174,8 +161,6 @@ inline void GatherPairs(const RasterTexSetup& t, const __m128i* x0, const __m128
     SplitPairs(words(a), words(a + 4), r00, r10);
     SplitPairs(words(b), words(b + 4), r01, r11);
 }
-
-#undef RASTER_LANE_FETCH
 
 template <RasterFormat FMT, RasterAddress AU, RasterAddress AV, bool KEY>
 void SampleBilinear(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
@@ -248,10 +233,6 @@ void SampleBilinear(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t)
     }
 }
 
-#define RASTER_LANE_FETCH(j)                                                                       \
-    raw = _mm_insert_epi16(raw, Fetch<FMT>(t.bits + static_cast<ptrdiff_t>(y[j]) * t.pitch, x[j]), \
-                           j)
-
 template <RasterFormat FMT, RasterAddress AU, RasterAddress AV, bool KEY>
 void SamplePoint(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
     const __m128i zero = _mm_setzero_si128();
@@ -269,15 +250,9 @@ void SamplePoint(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
             _mm_store_si128(reinterpret_cast<__m128i*>(x + 4 * h), Address<AU>(c.u, wMask));
             _mm_store_si128(reinterpret_cast<__m128i*>(y + 4 * h), Address<AV>(c.v, hMask));
         }
-        __m128i raw = zero;
-        RASTER_LANE_FETCH(0);
-        RASTER_LANE_FETCH(1);
-        RASTER_LANE_FETCH(2);
-        RASTER_LANE_FETCH(3);
-        RASTER_LANE_FETCH(4);
-        RASTER_LANE_FETCH(5);
-        RASTER_LANE_FETCH(6);
-        RASTER_LANE_FETCH(7);
+        const __m128i raw = Lanes16([&](int j) {
+            return Fetch<FMT>(t.bits + static_cast<ptrdiff_t>(y[j]) * t.pitch, x[j]);
+        });
         __m128i r, g, b, a;
         Unpack<FMT>(raw, r, g, b, a);
         StoreTexels(w, k, r, g, b, a);
@@ -293,8 +268,6 @@ void SamplePoint(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
         RasterCompact(w, keep, false);
     }
 }
-
-#undef RASTER_LANE_FETCH
 
 struct Sse2Textures {
     template <RasterFormat FMT, RasterFilter FILTER, RasterAddress AU, RasterAddress AV, bool KEY>

@@ -75,23 +75,13 @@ struct Sse2Writes {
         return Min255(_mm_add_epi16(Weigh<SRC>(s, s, sa, d), Weigh<DST>(d, s, sa, d)));
     }
 
-#define RASTER_LANE_FETCH(j) raw = _mm_insert_epi16(raw, row[w.live[k + j]], j)
-
     template <RasterFormat FMT, RasterBlend SRC, RasterBlend DST>
     static void Blend(const RasterSpan& s, RasterWork& w) {
         const uint16_t* row = s.colorRow;
         const bool whole = w.count == s.n;
         for (int k = 0; k < w.count; k += RASTER_LANES) {
             // Padding entries read pixel 0 of the span, which always exists.
-            __m128i raw = _mm_setzero_si128();
-            RASTER_LANE_FETCH(0);
-            RASTER_LANE_FETCH(1);
-            RASTER_LANE_FETCH(2);
-            RASTER_LANE_FETCH(3);
-            RASTER_LANE_FETCH(4);
-            RASTER_LANE_FETCH(5);
-            RASTER_LANE_FETCH(6);
-            RASTER_LANE_FETCH(7);
+            const __m128i raw = Lanes16([&](int j) { return row[w.live[k + j]]; });
             __m128i dr, dg, db, da;
             Unpack<FMT>(raw, dr, dg, db, da);
             const __m128i sa = Load(w.color[RASTER_CH_A] + k);
@@ -101,8 +91,6 @@ struct Sse2Writes {
             Scatter(s.colorRow, w, k, Pack<FMT>(r, g, b), whole);
         }
     }
-
-#undef RASTER_LANE_FETCH
 };
 
 } // namespace
