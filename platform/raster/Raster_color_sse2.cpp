@@ -36,7 +36,7 @@ template <RasterAlphaOp OP> inline __m128i CombineAlpha(__m128i t, __m128i c) {
     }
 }
 
-// A 16.16 attribute stepped along a whole span eight pixels at a time: its values at pixels
+// A 16.16 attribute stepped along an unbroken run of pixels eight at a time: its values at pixels
 // i .. i + 7 in two vectors of four, each step adding eight steps (exact, as integers).
 struct Stepped {
     __m128i lo, hi, step8;
@@ -60,8 +60,13 @@ struct Sse2Colors {
     static void Combine(const RasterSpan& s, RasterWork& w) {
         const bool flat = (s.dr | s.dg | s.db | s.da) == 0;
         // Every pixel of the span listed: entry k is pixel k, and the colours can be stepped.
-        const bool whole = w.count == s.n;
-        Stepped sr(s.r, s.dr), sg(s.g, s.dg), sb(s.b, s.db), sa(s.a, s.da);
+        const int run = RasterRunStart(w);
+        const auto at = [run](int32_t start, int32_t step) {
+            return static_cast<int32_t>(static_cast<uint32_t>(start) +
+                                        static_cast<uint32_t>(step) * static_cast<uint32_t>(run));
+        };
+        Stepped sr(at(s.r, s.dr), s.dr), sg(at(s.g, s.dg), s.dg), sb(at(s.b, s.db), s.db),
+            sa(at(s.a, s.da), s.da);
         const __m128i r0 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint32_t>(s.r) >> 16));
         const __m128i g0 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint32_t>(s.g) >> 16));
         const __m128i b0 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint32_t>(s.b) >> 16));
@@ -69,7 +74,7 @@ struct Sse2Colors {
         for (int k = 0; k < w.count; k += RASTER_LANES) {
             __m128i r = r0, g = g0, b = b0, a = a0;
             if (flat) {
-            } else if (whole) {
+            } else if (run >= 0) {
                 r = sr.Next();
                 g = sg.Next();
                 b = sb.Next();

@@ -93,8 +93,9 @@ RasterDepthFn RasterSelectDepth(RasterCompare cmp, RasterDepthMode mode, bool ne
 
 void RasterWriteDepth(const RasterSpan& s, const RasterWork& w) {
     uint16_t* row = s.depthRow;
-    if (w.count == s.n) { // every pixel, in order
-        std::memcpy(row, w.depth, sizeof(uint16_t) * static_cast<size_t>(s.n));
+    const int run = RasterRunStart(w);
+    if (run >= 0) { // one unbroken run of pixels
+        std::memcpy(row + run, w.depth + run, sizeof(uint16_t) * static_cast<size_t>(w.count));
         return;
     }
     for (int k = 0; k < w.count; ++k) {

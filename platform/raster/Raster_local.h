@@ -108,6 +108,15 @@ RasterWriteFn RasterSelectWriteSse2(RasterFormat target, bool blend, RasterBlend
 // Keeps the listed pixels whose keep flag (by list position) is set, with their texels (and
 // colours when withColor), and pads the list again. Returns the new count.
 int RasterCompact(RasterWork& work, const uint8_t* keep, bool withColor);
+// The first pixel when the list is one unbroken run of pixels (entry k is that pixel + k), else -1.
+inline int RasterRunStart(const RasterWork& work) {
+    if (work.count == 0) {
+        return -1;
+    }
+    const int first = work.live[0];
+    return work.live[work.count - 1] - first == work.count - 1 ? first : -1;
+}
+
 // Zero indices after the end of the list, so that a whole group of lanes can be read.
 inline void RasterPadList(RasterWork& work) {
     for (int k = 0; k < RASTER_LANES; ++k) {

@@ -19,12 +19,12 @@ template <RasterFormat FMT> inline __m128i Pack(__m128i r, __m128i g, __m128i b)
                         _mm_srli_epi16(b, 3));
 }
 
-// Stores the packed pixels of list entries k .. k + 7 (fewer at the end of the list). When every
-// pixel of the span is listed (whole), entry k is pixel k and a whole group is one store.
-inline void Scatter(uint16_t* row, const RasterWork& w, int k, __m128i packed, bool whole) {
+// Stores the packed pixels of list entries k .. k + 7 (fewer at the end of the list). When the
+// list is one unbroken run from pixel run, a whole group is one store.
+inline void Scatter(uint16_t* row, const RasterWork& w, int k, __m128i packed, int run) {
     const int n = w.count - k < RASTER_LANES ? w.count - k : RASTER_LANES;
-    if (whole && n == RASTER_LANES) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k), packed);
+    if (run >= 0 && n == RASTER_LANES) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + run + k), packed);
         return;
     }
     alignas(16) uint16_t out[RASTER_LANES];
@@ -36,12 +36,12 @@ inline void Scatter(uint16_t* row, const RasterWork& w, int k, __m128i packed, b
 
 struct Sse2Writes {
     template <RasterFormat FMT> static void Replace(const RasterSpan& s, RasterWork& w) {
-        const bool whole = w.count == s.n;
+        const int run = RasterRunStart(w);
         for (int k = 0; k < w.count; k += RASTER_LANES) {
             Scatter(s.colorRow, w, k,
                     Pack<FMT>(Load(w.color[RASTER_CH_R] + k), Load(w.color[RASTER_CH_G] + k),
                               Load(w.color[RASTER_CH_B] + k)),
-                    whole);
+                    run);
         }
     }
 
@@ -78,7 +78,7 @@ struct Sse2Writes {
     template <RasterFormat FMT, RasterBlend SRC, RasterBlend DST>
     static void Blend(const RasterSpan& s, RasterWork& w) {
         const uint16_t* row = s.colorRow;
-        const bool whole = w.count == s.n;
+        const int run = RasterRunStart(w);
         for (int k = 0; k < w.count; k += RASTER_LANES) {
             // Padding entries read pixel 0 of the span, which always exists.
             const __m128i raw = Lanes16([&](int j) { return row[w.live[k + j]]; });
@@ -88,7 +88,7 @@ struct Sse2Writes {
             const __m128i r = BlendChannel<SRC, DST>(Load(w.color[RASTER_CH_R] + k), dr, sa);
             const __m128i g = BlendChannel<SRC, DST>(Load(w.color[RASTER_CH_G] + k), dg, sa);
             const __m128i b = BlendChannel<SRC, DST>(Load(w.color[RASTER_CH_B] + k), db, sa);
-            Scatter(s.colorRow, w, k, Pack<FMT>(r, g, b), whole);
+            Scatter(s.colorRow, w, k, Pack<FMT>(r, g, b), run);
         }
     }
 };
