@@ -108,9 +108,9 @@ inline void Gather(const RasterTexSetup& t, const int32_t* x0, const int32_t* x1
 }
 
 template <RasterFormat FMT>
-inline void GatherEach(const RasterTexSetup& t, const __m128i* x0, const __m128i* x1,
-                       const __m128i* y0, const __m128i* y1, __m128i& r00, __m128i& r10,
-                       __m128i& r01, __m128i& r11) {
+[[gnu::noinline]] void GatherEach(const RasterTexSetup& t, const __m128i* x0, const __m128i* x1,
+                                  const __m128i* y0, const __m128i* y1, __m128i& r00, __m128i& r10,
+                                  __m128i& r01, __m128i& r11) {
     alignas(16) int32_t xa[8], xb[8], ya[8], yb[8];
     for (int h = 0; h < 2; ++h) {
         _mm_store_si128(reinterpret_cast<__m128i*>(xa + 4 * h), x0[h]);
@@ -129,9 +129,9 @@ inline __m128i TexelOffsets(__m128i x, __m128i y, __m128i pitch) {
 }
 
 template <RasterFormat FMT>
-inline void GatherPairs(const RasterTexSetup& t, const __m128i* x0, const __m128i* x1,
-                        const __m128i* y0, const __m128i* y1, __m128i& r00, __m128i& r10,
-                        __m128i& r01, __m128i& r11) {
+[[gnu::always_inline]] inline void
+GatherPairs(const RasterTexSetup& t, const __m128i* x0, const __m128i* x1, const __m128i* y0,
+            const __m128i* y1, __m128i& r00, __m128i& r10, __m128i& r01, __m128i& r11) {
     const __m128i pitch = _mm_set1_epi32(1 | (t.pitch / 2) << 16);
     alignas(16) int32_t top[8], bottom[8];
     const __m128i one = _mm_set1_epi32(1);
