@@ -34,7 +34,8 @@ void Report(benchmark::State& st, double pixels) {
         pixels * static_cast<double>(st.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
-void Ours(benchmark::State& st, RasterFilter filter) {
+void Ours(benchmark::State& st, RasterFilter filter,
+          RasterKernelSet kernels = RASTER_KERNELS_FAST) {
     RasterSurface color, depth, texture;
     color.Create(FRAME_W, FRAME_H, RASTER_FORMAT_RGB565);
     depth.Create(FRAME_W, FRAME_H, RASTER_FORMAT_DEPTH16);
@@ -46,6 +47,7 @@ void Ours(benchmark::State& st, RasterFilter filter) {
     }
     const std::vector<RasterVertex> triangles = FrameTriangles();
     Rasterizer raster;
+    raster.SetKernelSet(kernels);
     raster.SetTarget(&color, &depth);
     RasterState s;
     s.depthFunc = RASTER_CMP_LESSEQUAL;
@@ -150,17 +152,23 @@ void BM_LlvmpipePointSampled(benchmark::State& st) {
 void BM_OursBilinear(benchmark::State& st) {
     Ours(st, RASTER_FILTER_BILINEAR);
 }
+// Our bilinear frame without the AVX2 kernels, for what the wider ones give.
+void BM_OursBilinearSse2Only(benchmark::State& st) {
+    Ours(st, RASTER_FILTER_BILINEAR, RASTER_KERNELS_SSE2);
+}
 void BM_LlvmpipeBilinear(benchmark::State& st) {
     Llvmpipe(st, GL_LINEAR);
 }
 
 } // namespace
 
-// Each pair is timed in turns, several times, so that a busy machine slows both alike.
-BENCHMARK(BM_OursPointSampled)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_LlvmpipePointSampled)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_OursBilinear)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_LlvmpipeBilinear)->Unit(benchmark::kMillisecond)->Repetitions(3);
+// Several repetitions each; the bench command interleaves them at random, so that a machine
+// whose load changes slows ours and llvmpipe alike.
+BENCHMARK(BM_OursPointSampled)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_LlvmpipePointSampled)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_OursBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_OursBilinearSse2Only)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_LlvmpipeBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 int main(int argc, char** argv) {
     // llvmpipe on the calling thread only, before the first context.

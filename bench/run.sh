@@ -29,5 +29,6 @@ cd build-bench/bin
 for bench in DefaultScene_bench peer_bench kvxd3d_bench glide_bench raster_bench \
     ModelAssembler_bench ImportCache_bench ddraw_bench Projection_bench Maths_bench Label_bench; do
     echo "== $bench"
-    "./$bench" "$@"
+    # Repetitions in random turns, so that a change of the machine's load hits all alike.
+    "./$bench" --benchmark_enable_random_interleaving=true "$@"
 done

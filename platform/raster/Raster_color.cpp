@@ -64,7 +64,7 @@ struct PlainColors {
 };
 
 RasterColorFn RasterSelectColor(RasterColorOp colorOp, RasterAlphaOp alphaOp, RasterKernelSet set) {
-    if (set == RASTER_KERNELS_FAST) {
+    if (set != RASTER_KERNELS_PLAIN) {
         if (RasterColorFn fast = RasterSelectColorSse2(colorOp, alphaOp)) {
             return fast;
         }

@@ -82,7 +82,7 @@ RasterDepthFn RasterSelectDepth(RasterCompare cmp, RasterDepthMode mode, bool ne
     if (cmp >= RASTER_CMP_ALWAYS && !needValues) {
         return PassAll;
     }
-    if (set == RASTER_KERNELS_FAST) {
+    if (set != RASTER_KERNELS_PLAIN) {
         if (RasterDepthFn fast = RasterSelectDepthSse2(cmp, mode)) {
             return fast;
         }

@@ -80,8 +80,13 @@ struct RasterKernels {
     bool depthWrite = false;
 };
 
-// Which kernels the selectors give: the SSE2 ones, or the plain loops they are checked against.
-enum RasterKernelSet : uint8_t { RASTER_KERNELS_FAST = 0, RASTER_KERNELS_PLAIN = 1 };
+// Which kernels the selectors give: the fastest the processor runs (AVX2 where it has it, else
+// SSE2), the SSE2 ones alone, or the plain loops both are checked against.
+enum RasterKernelSet : uint8_t {
+    RASTER_KERNELS_FAST = 0,
+    RASTER_KERNELS_PLAIN = 1,
+    RASTER_KERNELS_SSE2 = 2
+};
 
 // needValues: the depth of each pixel is wanted (test, write or fog table) even if cmp passes
 // everything. A null depth row is allowed only with RASTER_CMP_ALWAYS.
@@ -101,6 +106,11 @@ void RasterWriteDepth(const RasterSpan& span, const RasterWork& work);
 RasterDepthFn RasterSelectDepthSse2(RasterCompare cmp, RasterDepthMode mode);
 RasterTexFn RasterSelectTextureSse2(RasterFormat format, RasterFilter filter, RasterAddress u,
                                     RasterAddress v, bool key);
+// The AVX2 texture kernels (Raster_texture_avx2.cpp); null for what they do not cover. Only to be
+// used where RasterHasAvx2().
+RasterTexFn RasterSelectTextureAvx2(RasterFormat format, RasterFilter filter, RasterAddress u,
+                                    RasterAddress v, bool key);
+bool RasterHasAvx2();
 RasterColorFn RasterSelectColorSse2(RasterColorOp colorOp, RasterAlphaOp alphaOp);
 RasterWriteFn RasterSelectWriteSse2(RasterFormat target, bool blend, RasterBlend src,
                                     RasterBlend dst);

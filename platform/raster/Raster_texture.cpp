@@ -18,9 +18,19 @@ struct PlainTextures {
     }
 };
 
+bool RasterHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
 RasterTexFn RasterSelectTexture(RasterFormat format, RasterFilter filter, RasterAddress u,
                                 RasterAddress v, bool key, RasterKernelSet set) {
-    if (set == RASTER_KERNELS_FAST) {
+    if (set == RASTER_KERNELS_FAST && RasterHasAvx2()) {
+        if (RasterTexFn wide = RasterSelectTextureAvx2(format, filter, u, v, key)) {
+            return wide;
+        }
+    }
+    if (set != RASTER_KERNELS_PLAIN) {
         if (RasterTexFn fast = RasterSelectTextureSse2(format, filter, u, v, key)) {
             return fast;
         }

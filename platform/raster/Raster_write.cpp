@@ -77,7 +77,7 @@ struct PlainWrites {
 
 RasterWriteFn RasterSelectWrite(RasterFormat target, bool blend, RasterBlend src, RasterBlend dst,
                                 RasterKernelSet set) {
-    if (set == RASTER_KERNELS_FAST) {
+    if (set != RASTER_KERNELS_PLAIN) {
         if (RasterWriteFn fast = RasterSelectWriteSse2(target, blend, src, dst)) {
             return fast;
         }

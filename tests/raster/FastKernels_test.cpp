@@ -1,7 +1,8 @@
-// The SSE2 pixel kernels against the plain loops they replace: a table of triangles (tiny,
-// sliver, clipped, perspective-steep, longer than a chunk, Gouraud-shaded) drawn under every
-// blend, filter, addressing, texture format, colour and alpha operation, key, depth test and
-// target format must leave the same colour and depth pixels, bit for bit.
+// The SSE2 (and, where the processor has it, AVX2) pixel kernels against the plain loops they
+// replace: a table of triangles (tiny, sliver, clipped, perspective-steep, longer than a chunk,
+// Gouraud-shaded) drawn under every blend, filter, addressing, texture format, colour and alpha
+// operation, key, depth test and target format must leave the same colour and depth pixels, bit
+// for bit.
 #include "platform/raster/RasterBlit.h"
 #include "platform/raster/RasterPixel.h"
 #include "platform/raster/RasterSurface.h"
@@ -107,13 +108,16 @@ class FastKernels : public ::testing::Test {
         }
     }
 
-    // Draws the table under s into a target of the format, by both kernel sets, and expects the
-    // same pixels.
+    // Draws the table under s into a target of the format by the plain loops, by the SSE2
+    // kernels and by the fastest set this processor runs (AVX2 where it has it), and expects the
+    // same pixels from all three.
     void ExpectSame(RasterState s, const std::string& what,
                     RasterFormat format = RASTER_FORMAT_RGB565) {
         SCOPED_TRACE(what);
-        Target t[2];
-        for (int k = 0; k < 2; ++k) {
+        const RasterKernelSet sets[3] = {RASTER_KERNELS_PLAIN, RASTER_KERNELS_SSE2,
+                                         RASTER_KERNELS_FAST};
+        Target t[3];
+        for (int k = 0; k < 3; ++k) {
             ASSERT_TRUE(t[k].color.Create(W, H, format));
             ASSERT_TRUE(t[k].depth.Create(W, H, RASTER_FORMAT_DEPTH16));
             // A background of varied colours and depths, so that blends and tests matter.
@@ -127,29 +131,31 @@ class FastKernels : public ::testing::Test {
                 }
             }
             ASSERT_TRUE(t[k].raster.SetTarget(&t[k].color, &t[k].depth));
-            t[k].raster.SetKernelSet(k == 0 ? RASTER_KERNELS_FAST : RASTER_KERNELS_PLAIN);
+            t[k].raster.SetKernelSet(sets[k]);
             ASSERT_TRUE(t[k].raster.SetState(s));
             t[k].raster.DrawTriangles(Table().data(), static_cast<int>(Table().size()));
         }
-        int colourDiffs = 0, depthDiffs = 0;
-        for (int y = 0; y < H; ++y) {
-            for (int x = 0; x < W; ++x) {
-                const auto pixel = [&](const RasterSurface& sf, int k) {
-                    (void)k;
-                    return reinterpret_cast<const uint16_t*>(sf.Row(y))[x];
-                };
-                if (pixel(t[0].color, 0) != pixel(t[1].color, 1) && colourDiffs++ == 0) {
-                    ADD_FAILURE() << "colour differs first at " << x << ", " << y << ": "
-                                  << pixel(t[0].color, 0) << " fast, " << pixel(t[1].color, 1)
-                                  << " plain";
-                }
-                if (pixel(t[0].depth, 0) != pixel(t[1].depth, 1) && depthDiffs++ == 0) {
-                    ADD_FAILURE() << "depth differs first at " << x << ", " << y;
+        for (int k = 1; k < 3; ++k) {
+            SCOPED_TRACE(k == 1 ? "SSE2" : "fastest");
+            int colourDiffs = 0, depthDiffs = 0;
+            for (int y = 0; y < H; ++y) {
+                const uint16_t* plainColour = reinterpret_cast<const uint16_t*>(t[0].color.Row(y));
+                const uint16_t* colour = reinterpret_cast<const uint16_t*>(t[k].color.Row(y));
+                const uint16_t* plainDepth = reinterpret_cast<const uint16_t*>(t[0].depth.Row(y));
+                const uint16_t* depth = reinterpret_cast<const uint16_t*>(t[k].depth.Row(y));
+                for (int x = 0; x < W; ++x) {
+                    if (colour[x] != plainColour[x] && colourDiffs++ == 0) {
+                        ADD_FAILURE() << "colour differs first at " << x << ", " << y << ": "
+                                      << colour[x] << ", plain " << plainColour[x];
+                    }
+                    if (depth[x] != plainDepth[x] && depthDiffs++ == 0) {
+                        ADD_FAILURE() << "depth differs first at " << x << ", " << y;
+                    }
                 }
             }
+            EXPECT_EQ(colourDiffs, 0);
+            EXPECT_EQ(depthDiffs, 0);
         }
-        EXPECT_EQ(colourDiffs, 0);
-        EXPECT_EQ(depthDiffs, 0);
     }
 
     // Textured, Gouraud, depth-tested and written: the editor's usual state.
