@@ -59,7 +59,7 @@ struct Sse2Colors {
     template <RasterColorOp COP, RasterAlphaOp AOP>
     static void Combine(const RasterSpan& s, RasterWork& w) {
         const bool flat = (s.dr | s.dg | s.db | s.da) == 0;
-        // Every pixel of the span listed: entry k is pixel k, and the colours can be stepped.
+        // An unbroken run of pixels listed: the colours can be stepped along it.
         const int run = RasterRunStart(w);
         const auto at = [run](int32_t start, int32_t step) {
             return static_cast<int32_t>(static_cast<uint32_t>(start) +

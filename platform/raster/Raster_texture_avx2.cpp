@@ -16,8 +16,9 @@
 
 namespace {
 
-// Fewer listed pixels than this at the end of the list go to the plain kernel.
-constexpr int AVX2_MIN_GROUP = 4;
+// Fewer listed pixels than this at the end of the list go to the plain kernel (a group of eight
+// costs about as much as two single pixels).
+constexpr int AVX2_MIN_GROUP = 2;
 
 inline __m256i FloorToInt(__m256 f) {
     f = _mm256_max_ps(f, _mm256_set1_ps(-1.0e9f));
