@@ -4,10 +4,12 @@
 #include "app/CommandLine.h"
 #include "app/MainFrame.h"
 #include "core/engine/RenderView.h"
+#include "platform/os/Clock.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Profile.h"
 #include "platform/os/SystemMetrics.h"
 #include "platform/window/MessageBox.h"
+#include "platform/window/Messages.h"
 
 #include <cassert>
 
@@ -98,7 +100,11 @@ bool CEditorApp::InitInstance() {
 
 bool CEditorApp::OnIdle(long count) {
     CWinApp::OnIdle(count);
-    core.Tick();
+    // NOTE: a frame per idle turn would run the fixed steps as fast as frames can be drawn and
+    // keep a core busy; frames come once per step and the loop sleeps in between.
+    pacer.Idle(
+        OsGetTickCount(), OsWindowIsMinimized(m_pMainWnd ? m_pMainWnd->GetOsWindow() : nullptr),
+        [this] { core.Tick(); }, OsWaitMessage);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/AppCore.h"
 #include "app/DdeServer.h"
+#include "app/FramePacer.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/os/Input.h"
 
@@ -42,6 +43,7 @@ class CEditorApp : public CWinApp {
     DdeServer dde; // after the core: destroyed first
     CString dataPath;
     CString sceneFileName;
+    FramePacer pacer; // one frame per fixed step, sleeping in between
 };
 
 // The one application object.

@@ -90,6 +90,9 @@ class ModelAssembler {
     const float* BasePivot() const { return basePivot; }
 
     uint8_t changed = 0; // a new merged mesh was made since the builder last read it
+    // Welds by searching the whole unique list for every vertex, as the hashed weld must agree
+    // with (for the tests that compare the two).
+    bool quadraticWeld = false;
 
   private:
     struct UniqueVertex {
@@ -101,6 +104,11 @@ class ModelAssembler {
     WornElement* Slot(int slot) const;
     void SwapWornParts(); // slot 0, then the worn order
     void Weld();
+    // The unique entry the vertex is welded to, or unique.size() for none: the first entry
+    // within the weld distance in every axis.
+    size_t FindUniqueQuadratic(const EngineVertex& vertex) const;
+    size_t FindUniqueHashed(const EngineVertex& vertex) const;
+    void AddToCells(size_t entry);
     void CopyPartVertices();
     void CopyPartFaces();
     void UploadTextures(WornElement& element);
@@ -118,6 +126,15 @@ class ModelAssembler {
     uint32_t lowestMaterial = 99999;
     uint32_t highestMaterial = 0;
     std::vector<UniqueVertex> unique;
+    // The hashed weld: unique entries by cell of WELD_CELL on a side (four weld distances, so
+    // that the places within the distance of a vertex lie in at most two cells along each axis).
+    // Open addressing on the cell coordinates; each cell chains its entries in list order.
+    struct WeldCell {
+        int64_t x, y, z;
+        uint32_t head, tail; // entries; head == UINT32_MAX for a free slot
+    };
+    std::vector<WeldCell> cells;
+    std::vector<uint32_t> nextInCell;
     int32_t elementCount = 0;
     std::unique_ptr<WornElement> slots[ASSEMBLER_SLOTS];
     uint8_t purge = 1;

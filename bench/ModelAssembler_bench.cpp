@@ -1,5 +1,5 @@
-// The merge after every change of the worn set: its weld searches the unique vertices for every
-// vertex, so its time grows with the square of the avatar's vertex count.
+// The merge after every change of the worn set, with the hashed weld (linear in the vertex count)
+// and with the plain search of the unique list it replaced (quadratic), for comparison.
 #include "avatar/ModelAssembler.h"
 #include "core/scene/EngineObject.h"
 
@@ -41,8 +41,9 @@ EngineObject* Body(uint32_t vertices) {
     return mesh;
 }
 
-void BM_Merge(benchmark::State& state) {
+void Merge(benchmark::State& state, bool quadratic) {
     ModelAssembler assembler;
+    assembler.quadraticWeld = quadratic;
     if (!assembler.SetBaseMesh(Body(static_cast<uint32_t>(state.range(0))), 1.0f)) {
         state.SkipWithError("no base");
         return;
@@ -51,7 +52,14 @@ void BM_Merge(benchmark::State& state) {
         benchmark::DoNotOptimize(assembler.RebuildAll());
     }
 }
-BENCHMARK(BM_Merge)->Arg(1000)->Arg(4000)->Arg(12000);
+void BM_Merge(benchmark::State& state) {
+    Merge(state, false);
+}
+void BM_MergeQuadraticWeld(benchmark::State& state) {
+    Merge(state, true);
+}
+BENCHMARK(BM_Merge)->Arg(1000)->Arg(4000)->Arg(12000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeQuadraticWeld)->Arg(1000)->Arg(4000)->Arg(12000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

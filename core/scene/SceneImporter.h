@@ -78,6 +78,8 @@ class SceneImporter {
     // The block of the records, with absolute pivots and vertices; null when the counts pass
     // what a block can hold or memory is short.
     EngineObject* BuildEngineObject(EngineObjectResult* result = nullptr) const;
+    // Face indices ordered by node, in their order within each node.
+    std::vector<uint32_t> FacesByNode() const;
 
     std::vector<ImportNode> nodes;
     std::vector<ImportVertex> vertices;

@@ -16,6 +16,35 @@ void CopyVector(float* target, const Vector3& v) {
 
 } // namespace
 
+std::vector<uint32_t> SceneImporter::FacesByNode() const {
+    std::vector<uint32_t> order(faces.size());
+    // Faces name one of the nodes: counted into place, which keeps their order within a node.
+    std::vector<uint32_t> start(nodes.size() + 1, 0);
+    bool inRange = true;
+    for (const ImportFace& face : faces) {
+        if (face.node < 0 || size_t(face.node) >= nodes.size()) {
+            inRange = false;
+            break;
+        }
+        ++start[size_t(face.node) + 1];
+    }
+    if (inRange) {
+        for (size_t n = 1; n < start.size(); ++n) {
+            start[n] += start[n - 1];
+        }
+        for (uint32_t i = 0; i < faces.size(); ++i) {
+            order[start[size_t(faces[i].node)]++] = i;
+        }
+        return order;
+    }
+    for (uint32_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [this](uint32_t a, uint32_t b) { return faces[a].node < faces[b].node; });
+    return order;
+}
+
 EngineObject* SceneImporter::BuildEngineObject(EngineObjectResult* result) const {
     // Each node's vertices lie together, in object order; a vertex's place is its new index.
     std::vector<std::vector<uint32_t>> owned(nodes.size());
@@ -32,12 +61,7 @@ EngineObject* SceneImporter::BuildEngineObject(EngineObjectResult* result) const
             newIndex[v] = vertexCount++;
         }
     }
-    std::vector<uint32_t> faceOrder(faces.size());
-    for (uint32_t i = 0; i < faceOrder.size(); ++i) {
-        faceOrder[i] = i;
-    }
-    std::stable_sort(faceOrder.begin(), faceOrder.end(),
-                     [this](uint32_t a, uint32_t b) { return faces[a].node < faces[b].node; });
+    const std::vector<uint32_t> faceOrder = FacesByNode();
 
     EngineObject* object = CreateEngineObject(static_cast<uint32_t>(nodes.size()), vertexCount,
                                               static_cast<uint32_t>(materialList.size()),

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 static bool ClipToSurface(const RasterRect& r, const RasterSurface& s, RasterRect* out) {
     out->left = std::max(r.left, 0);
@@ -13,6 +14,18 @@ static bool ClipToSurface(const RasterRect& r, const RasterSurface& s, RasterRec
     out->right = std::min(r.right, s.Width());
     out->bottom = std::min(r.bottom, s.Height());
     return out->left < out->right && out->top < out->bottom;
+}
+
+// Eight pixels a store, the rest one by one.
+static void Fill16(uint16_t* p, int n, uint16_t value) {
+    const __m128i v = _mm_set1_epi16(static_cast<int16_t>(value));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+    }
+    for (; i < n; ++i) {
+        p[i] = value;
+    }
 }
 
 bool RasterFill(RasterSurface* surface, uint16_t value, const RasterRect* rects, int count) {
@@ -35,8 +48,7 @@ bool RasterFill(RasterSurface* surface, uint16_t value, const RasterRect* rects,
             if (bytes) {
                 std::memset(row + r.left, value & 0xFF, static_cast<size_t>(r.right - r.left));
             } else {
-                uint16_t* p = reinterpret_cast<uint16_t*>(row);
-                std::fill(p + r.left, p + r.right, value);
+                Fill16(reinterpret_cast<uint16_t*>(row) + r.left, r.right - r.left, value);
             }
         }
     }

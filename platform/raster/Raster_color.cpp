@@ -1,7 +1,9 @@
-// Colour kernels: the vertex colour stepped across the span and combined with the texel, the
-// alpha test, and fog.
+// Colour kernels: the vertex colour at each listed pixel combined with its texel, the alpha test,
+// and fog. The combine here is the plain loop the SSE2 one (Raster_color_sse2.cpp) is checked
+// against; the alpha test and fog, which the editor's frames do not use, have only these.
 #include "platform/raster/RasterPixel.h"
 #include "platform/raster/Raster_local.h"
+#include "platform/raster/Raster_select.h"
 
 template <RasterColorOp OP>
 static inline uint32_t CombineChannel(uint32_t t, uint32_t c, uint32_t ca) {
@@ -36,61 +38,48 @@ template <RasterAlphaOp OP> static inline uint32_t CombineAlpha(uint32_t t, uint
     }
 }
 
-template <RasterColorOp COP, RasterAlphaOp AOP>
-static void Combine(const RasterSpan& s, RasterWork& w) {
-    int32_t r = s.r, g = s.g, b = s.b, a = s.a;
-    for (int i = 0; i < s.n; ++i) {
-        const uint32_t t = w.texel[i];
-        const uint32_t ca = static_cast<uint32_t>(a) >> 16;
-        const uint32_t cr =
-            CombineChannel<COP>((t >> 16) & 0xFF, static_cast<uint32_t>(r) >> 16, ca);
-        const uint32_t cg =
-            CombineChannel<COP>((t >> 8) & 0xFF, static_cast<uint32_t>(g) >> 16, ca);
-        const uint32_t cb = CombineChannel<COP>(t & 0xFF, static_cast<uint32_t>(b) >> 16, ca);
-        w.color[i] = RasterArgb(CombineAlpha<AOP>(t >> 24, ca), cr, cg, cb);
-        r += s.dr;
-        g += s.dg;
-        b += s.db;
-        a += s.da;
-    }
+// The 8-bit value of a 16.16 attribute at pixel i.
+static inline uint32_t FixedAt(int32_t start, int32_t step, int i) {
+    return (static_cast<uint32_t>(start) +
+            static_cast<uint32_t>(step) * static_cast<uint32_t>(i)) >>
+           16;
 }
 
-template <RasterColorOp COP> static RasterColorFn SelectAlphaOp(RasterAlphaOp alphaOp) {
-    switch (alphaOp) {
-    case RASTER_ALPHA_TEXTURE:
-        return Combine<COP, RASTER_ALPHA_TEXTURE>;
-    case RASTER_ALPHA_MODULATE:
-        return Combine<COP, RASTER_ALPHA_MODULATE>;
-    default:
-        return Combine<COP, RASTER_ALPHA_DIFFUSE>;
+struct PlainColors {
+    template <RasterColorOp COP, RasterAlphaOp AOP>
+    static void Combine(const RasterSpan& s, RasterWork& w) {
+        for (int k = 0; k < w.count; ++k) {
+            const int i = w.live[k];
+            const uint32_t ca = FixedAt(s.a, s.da, i);
+            w.color[RASTER_CH_R][k] = static_cast<uint16_t>(
+                CombineChannel<COP>(w.texel[RASTER_CH_R][k], FixedAt(s.r, s.dr, i), ca));
+            w.color[RASTER_CH_G][k] = static_cast<uint16_t>(
+                CombineChannel<COP>(w.texel[RASTER_CH_G][k], FixedAt(s.g, s.dg, i), ca));
+            w.color[RASTER_CH_B][k] = static_cast<uint16_t>(
+                CombineChannel<COP>(w.texel[RASTER_CH_B][k], FixedAt(s.b, s.db, i), ca));
+            w.color[RASTER_CH_A][k] =
+                static_cast<uint16_t>(CombineAlpha<AOP>(w.texel[RASTER_CH_A][k], ca));
+        }
     }
+};
+
+RasterColorFn RasterSelectColor(RasterColorOp colorOp, RasterAlphaOp alphaOp, RasterKernelSet set) {
+    if (set != RASTER_KERNELS_PLAIN) {
+        if (RasterColorFn fast = RasterSelectColorSse2(colorOp, alphaOp)) {
+            return fast;
+        }
+    }
+    return raster_select::Color<PlainColors>(colorOp, alphaOp);
 }
 
-RasterColorFn RasterSelectColor(RasterColorOp colorOp, RasterAlphaOp alphaOp) {
-    switch (colorOp) {
-    case RASTER_COLOR_TEXTURE:
-        return SelectAlphaOp<RASTER_COLOR_TEXTURE>(alphaOp);
-    case RASTER_COLOR_MODULATE:
-        return SelectAlphaOp<RASTER_COLOR_MODULATE>(alphaOp);
-    case RASTER_COLOR_BLEND:
-        return SelectAlphaOp<RASTER_COLOR_BLEND>(alphaOp);
-    case RASTER_COLOR_ADD:
-        return SelectAlphaOp<RASTER_COLOR_ADD>(alphaOp);
-    case RASTER_COLOR_SUBTRACT:
-        return SelectAlphaOp<RASTER_COLOR_SUBTRACT>(alphaOp);
-    default:
-        return SelectAlphaOp<RASTER_COLOR_DIFFUSE>(alphaOp);
+template <RasterCompare CMP> static int AlphaTest(RasterWork& w, const RasterPixelSetup& p) {
+    uint8_t keep[RASTER_CHUNK];
+    bool dropped = false;
+    for (int k = 0; k < w.count; ++k) {
+        keep[k] = RasterPasses<CMP>(w.color[RASTER_CH_A][k], p.alphaRef) ? 1 : 0;
+        dropped = dropped || !keep[k];
     }
-}
-
-template <RasterCompare CMP> static int AlphaTest(int n, RasterWork& w, const RasterPixelSetup& p) {
-    int live = 0;
-    for (int i = 0; i < n; ++i) {
-        const uint8_t pass = RasterPasses<CMP>(w.color[i] >> 24, p.alphaRef) ? 1 : 0;
-        w.mask[i] &= pass;
-        live += w.mask[i];
-    }
-    return live;
+    return dropped ? RasterCompact(w, keep, true) : w.count;
 }
 
 RasterAlphaFn RasterSelectAlphaTest(RasterCompare cmp) {
@@ -114,27 +103,24 @@ RasterAlphaFn RasterSelectAlphaTest(RasterCompare cmp) {
     }
 }
 
-static inline uint32_t FogPixel(uint32_t c, uint32_t fogColor, uint32_t f) {
+static inline void FogPixel(RasterWork& w, int k, uint32_t fogColor, uint32_t f) {
     const uint32_t nf = 255 - f;
-    const uint32_t r =
-        RasterMul255((c >> 16) & 0xFF, f) + RasterMul255((fogColor >> 16) & 0xFF, nf);
-    const uint32_t g = RasterMul255((c >> 8) & 0xFF, f) + RasterMul255((fogColor >> 8) & 0xFF, nf);
-    const uint32_t b = RasterMul255(c & 0xFF, f) + RasterMul255(fogColor & 0xFF, nf);
-    return (c & 0xFF000000u) | (r > 255 ? 255 : r) << 16 | (g > 255 ? 255 : g) << 8 |
-           (b > 255 ? 255 : b);
-}
-
-static void FogVertex(const RasterSpan& s, RasterWork& w, const RasterPixelSetup& p) {
-    int32_t f = s.fog;
-    for (int i = 0; i < s.n; ++i) {
-        w.color[i] = FogPixel(w.color[i], p.fogColor, static_cast<uint32_t>(f) >> 16);
-        f += s.dfog;
+    for (int c = RASTER_CH_R; c <= RASTER_CH_B; ++c) {
+        const uint32_t fog = (fogColor >> (16 - 8 * c)) & 0xFF;
+        const uint32_t v = RasterMul255(w.color[c][k], f) + RasterMul255(fog, nf);
+        w.color[c][k] = static_cast<uint16_t>(v > 255 ? 255 : v);
     }
 }
 
-static void FogTable(const RasterSpan& s, RasterWork& w, const RasterPixelSetup& p) {
-    for (int i = 0; i < s.n; ++i) {
-        w.color[i] = FogPixel(w.color[i], p.fogColor, p.fogTable[w.depth[i] >> 8]);
+static void FogVertex(const RasterSpan& s, RasterWork& w, const RasterPixelSetup& p) {
+    for (int k = 0; k < w.count; ++k) {
+        FogPixel(w, k, p.fogColor, FixedAt(s.fog, s.dfog, w.live[k]));
+    }
+}
+
+static void FogTable(const RasterSpan&, RasterWork& w, const RasterPixelSetup& p) {
+    for (int k = 0; k < w.count; ++k) {
+        FogPixel(w, k, p.fogColor, p.fogTable[w.depth[w.live[k]] >> 8]);
     }
 }
 

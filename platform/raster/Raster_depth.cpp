@@ -1,28 +1,31 @@
-// Depth kernels: per-pixel depth values of a span, the depth test, and the depth write of the
-// pixels that survived every test.
+// Depth kernels: per-pixel depth values of a span, the depth test that makes the list of the
+// pixels every later stage works on, and the depth write of the pixels that survived every test.
+// These are the plain loops; the SSE2 ones (Raster_depth_sse2.cpp) must give the same lists.
 #include "platform/raster/RasterPixel.h"
 #include "platform/raster/Raster_local.h"
 
-template <RasterDepthMode MODE> static void DepthValues(const RasterSpan& s, RasterWork& w) {
+#include <cstddef>
+#include <cstring>
+
+template <RasterDepthMode MODE> static inline uint16_t DepthAt(const RasterSpan& s, int i) {
     if (MODE == RASTER_DEPTH_Z) {
-        uint32_t z = s.z;
-        for (int i = 0; i < s.n; ++i) {
-            w.depth[i] = static_cast<uint16_t>(z >> 16);
-            z += s.dz;
-        }
-    } else {
-        float rhw = s.rhw;
-        for (int i = 0; i < s.n; ++i) {
-            w.depth[i] = RasterEncodeW(rhw);
-            rhw += s.drhw;
-        }
+        return static_cast<uint16_t>((s.z + s.dz * static_cast<uint32_t>(i)) >> 16);
+    }
+    return RasterEncodeW(s.rhw + s.drhw * static_cast<float>(i));
+}
+
+template <RasterDepthMode MODE> static void DepthValues(const RasterSpan& s, RasterWork& w) {
+    for (int i = 0; i < s.n; ++i) {
+        w.depth[i] = DepthAt<MODE>(s, i);
     }
 }
 
 static int PassAll(const RasterSpan& s, RasterWork& w) {
     for (int i = 0; i < s.n; ++i) {
-        w.mask[i] = 1;
+        w.live[i] = static_cast<uint8_t>(i);
     }
+    w.count = s.n;
+    RasterPadList(w);
     return s.n;
 }
 
@@ -35,26 +38,20 @@ template <RasterCompare CMP, RasterDepthMode MODE>
 static int DepthTest(const RasterSpan& s, RasterWork& w) {
     const uint16_t* stored = s.depthRow;
     int live = 0;
-    uint32_t z = s.z;
-    float rhw = s.rhw;
     for (int i = 0; i < s.n; ++i) {
-        uint16_t value;
-        if (MODE == RASTER_DEPTH_Z) {
-            value = static_cast<uint16_t>(z >> 16);
-            z += s.dz;
-        } else {
-            value = RasterEncodeW(rhw);
-            rhw += s.drhw;
-        }
+        const uint16_t value = DepthAt<MODE>(s, i);
         w.depth[i] = value;
-        const uint8_t pass = RasterPasses<CMP>(value, stored[i]) ? 1 : 0;
-        w.mask[i] = pass;
-        live += pass;
+        if (RasterPasses<CMP>(value, stored[i])) {
+            w.live[live++] = static_cast<uint8_t>(i);
+        }
     }
+    w.count = live;
+    RasterPadList(w);
     return live;
 }
 
-static int PassNone(const RasterSpan&, RasterWork&) {
+static int PassNone(const RasterSpan&, RasterWork& w) {
+    w.count = 0;
     return 0;
 }
 
@@ -77,12 +74,18 @@ template <RasterDepthMode MODE> static RasterDepthFn SelectForMode(RasterCompare
     }
 }
 
-RasterDepthFn RasterSelectDepth(RasterCompare cmp, RasterDepthMode mode, bool needValues) {
+RasterDepthFn RasterSelectDepth(RasterCompare cmp, RasterDepthMode mode, bool needValues,
+                                RasterKernelSet set) {
     if (cmp == RASTER_CMP_NEVER) {
         return PassNone;
     }
     if (cmp >= RASTER_CMP_ALWAYS && !needValues) {
         return PassAll;
+    }
+    if (set != RASTER_KERNELS_PLAIN) {
+        if (RasterDepthFn fast = RasterSelectDepthSse2(cmp, mode)) {
+            return fast;
+        }
     }
     return mode == RASTER_DEPTH_W ? SelectForMode<RASTER_DEPTH_W>(cmp)
                                   : SelectForMode<RASTER_DEPTH_Z>(cmp);
@@ -90,9 +93,33 @@ RasterDepthFn RasterSelectDepth(RasterCompare cmp, RasterDepthMode mode, bool ne
 
 void RasterWriteDepth(const RasterSpan& s, const RasterWork& w) {
     uint16_t* row = s.depthRow;
-    for (int i = 0; i < s.n; ++i) {
-        if (w.mask[i]) {
-            row[i] = w.depth[i];
-        }
+    const int run = RasterRunStart(w);
+    if (run >= 0) { // one unbroken run of pixels
+        std::memcpy(row + run, w.depth + run, sizeof(uint16_t) * static_cast<size_t>(w.count));
+        return;
     }
+    for (int k = 0; k < w.count; ++k) {
+        const int i = w.live[k];
+        row[i] = w.depth[i];
+    }
+}
+
+int RasterCompact(RasterWork& w, const uint8_t* keep, bool withColor) {
+    int m = 0;
+    for (int k = 0; k < w.count; ++k) {
+        if (!keep[k]) {
+            continue;
+        }
+        w.live[m] = w.live[k];
+        for (int c = 0; c < RASTER_CH_COUNT; ++c) {
+            w.texel[c][m] = w.texel[c][k];
+            if (withColor) {
+                w.color[c][m] = w.color[c][k];
+            }
+        }
+        ++m;
+    }
+    w.count = m;
+    RasterPadList(w);
+    return m;
 }

@@ -13,8 +13,11 @@ constexpr int RASTER_CHUNK = 128;
 
 // One horizontal run of pixels with its attributes at the first pixel and their step to the
 // next. Integer attributes are 16.16 fixed point, already limited to their range at both ends.
+// Pixel i of the span has the float attributes start + step x i (one rounding each, so a pixel
+// can be reached directly from its index) and the integer ones start + step x i modulo 2^32.
 struct RasterSpan {
     int n;
+    int rowLeft; // pixels from the first to the end of its row, in both buffers (at least n)
     uint16_t* colorRow; // pixel at the span's first x
     uint16_t* depthRow; // null without a depth buffer
     uint32_t z, dz; // z x 65535 in 16.16; dz wraps modulo 2^32 to step down
@@ -24,11 +27,22 @@ struct RasterSpan {
     int32_t fog, dfog;
 };
 
-struct RasterWork {
-    uint8_t mask[RASTER_CHUNK];
-    uint16_t depth[RASTER_CHUNK];
-    uint32_t texel[RASTER_CHUNK];
-    uint32_t color[RASTER_CHUNK];
+// Channels of the planar colour records, each 0..255 in 16 bits.
+enum RasterChannel { RASTER_CH_R = 0, RASTER_CH_G, RASTER_CH_B, RASTER_CH_A, RASTER_CH_COUNT };
+
+// Lanes the SIMD kernels process at once; the lists below are padded so that a whole group can
+// always be read.
+constexpr int RASTER_LANES = 8;
+
+// The work of one chunk. The depth stage gives every pixel's depth value and the list of the
+// pixels that passed; every later stage works on that list only (texels and colours are kept in
+// list order), and the stages that drop pixels shorten it.
+struct alignas(16) RasterWork {
+    uint16_t depth[RASTER_CHUNK]; // by pixel
+    int count; // pixels in the list
+    uint8_t live[RASTER_CHUNK + RASTER_LANES]; // their indices in the span, ascending
+    alignas(16) uint16_t texel[RASTER_CH_COUNT][RASTER_CHUNK];
+    alignas(16) uint16_t color[RASTER_CH_COUNT][RASTER_CHUNK];
 };
 
 // Texture reading prepared once per draw call.
@@ -50,7 +64,7 @@ struct RasterPixelSetup {
 using RasterDepthFn = int (*)(const RasterSpan&, RasterWork&);
 using RasterTexFn = void (*)(const RasterSpan&, RasterWork&, const RasterTexSetup&);
 using RasterColorFn = void (*)(const RasterSpan&, RasterWork&);
-using RasterAlphaFn = int (*)(int n, RasterWork&, const RasterPixelSetup&);
+using RasterAlphaFn = int (*)(RasterWork&, const RasterPixelSetup&);
 using RasterFogFn = void (*)(const RasterSpan&, RasterWork&, const RasterPixelSetup&);
 using RasterWriteFn = void (*)(const RasterSpan&, RasterWork&);
 
@@ -66,17 +80,59 @@ struct RasterKernels {
     bool depthWrite = false;
 };
 
+// Which kernels the selectors give: the fastest the processor runs (AVX2 where it has it, else
+// SSE2), the SSE2 ones alone, or the plain loops both are checked against.
+enum RasterKernelSet : uint8_t {
+    RASTER_KERNELS_FAST = 0,
+    RASTER_KERNELS_PLAIN = 1,
+    RASTER_KERNELS_SSE2 = 2
+};
+
 // needValues: the depth of each pixel is wanted (test, write or fog table) even if cmp passes
 // everything. A null depth row is allowed only with RASTER_CMP_ALWAYS.
-RasterDepthFn RasterSelectDepth(RasterCompare cmp, RasterDepthMode mode, bool needValues);
+RasterDepthFn RasterSelectDepth(RasterCompare cmp, RasterDepthMode mode, bool needValues,
+                                RasterKernelSet set);
 RasterTexFn RasterSelectTexture(RasterFormat format, RasterFilter filter, RasterAddress u,
-                                RasterAddress v, bool key);
-RasterColorFn RasterSelectColor(RasterColorOp colorOp, RasterAlphaOp alphaOp);
+                                RasterAddress v, bool key, RasterKernelSet set);
+RasterColorFn RasterSelectColor(RasterColorOp colorOp, RasterAlphaOp alphaOp, RasterKernelSet set);
 RasterAlphaFn RasterSelectAlphaTest(RasterCompare cmp);
 RasterFogFn RasterSelectFog(RasterFog fog);
 // blend false: the colour replaces the target's.
-RasterWriteFn RasterSelectWrite(RasterFormat target, bool blend, RasterBlend src, RasterBlend dst);
+RasterWriteFn RasterSelectWrite(RasterFormat target, bool blend, RasterBlend src, RasterBlend dst,
+                                RasterKernelSet set);
 void RasterWriteDepth(const RasterSpan& span, const RasterWork& work);
+
+// The SSE2 kernels behind the selectors (null for a combination they do not cover).
+RasterDepthFn RasterSelectDepthSse2(RasterCompare cmp, RasterDepthMode mode);
+RasterTexFn RasterSelectTextureSse2(RasterFormat format, RasterFilter filter, RasterAddress u,
+                                    RasterAddress v, bool key);
+// The AVX2 texture kernels (Raster_texture_avx2.cpp); null for what they do not cover. Only to be
+// used where RasterHasAvx2().
+RasterTexFn RasterSelectTextureAvx2(RasterFormat format, RasterFilter filter, RasterAddress u,
+                                    RasterAddress v, bool key);
+bool RasterHasAvx2();
+RasterColorFn RasterSelectColorSse2(RasterColorOp colorOp, RasterAlphaOp alphaOp);
+RasterWriteFn RasterSelectWriteSse2(RasterFormat target, bool blend, RasterBlend src,
+                                    RasterBlend dst);
+
+// Keeps the listed pixels whose keep flag (by list position) is set, with their texels (and
+// colours when withColor), and pads the list again. Returns the new count.
+int RasterCompact(RasterWork& work, const uint8_t* keep, bool withColor);
+// The first pixel when the list is one unbroken run of pixels (entry k is that pixel + k), else -1.
+inline int RasterRunStart(const RasterWork& work) {
+    if (work.count == 0) {
+        return -1;
+    }
+    const int first = work.live[0];
+    return work.live[work.count - 1] - first == work.count - 1 ? first : -1;
+}
+
+// Zero indices after the end of the list, so that a whole group of lanes can be read.
+inline void RasterPadList(RasterWork& work) {
+    for (int k = 0; k < RASTER_LANES; ++k) {
+        work.live[work.count + k] = 0;
+    }
+}
 
 template <RasterCompare CMP> inline bool RasterPasses(uint32_t incoming, uint32_t stored) {
     switch (CMP) {

@@ -1,134 +1,39 @@
-// Texture kernels: perspective-correct coordinates per pixel (one division each), wrap or clamp
-// addressing, point or bilinear sampling, and the colour key on the stored texel.
-#include "platform/raster/RasterPixel.h"
-#include "platform/raster/Raster_local.h"
+// The plain texture kernels, one listed pixel at a time (Raster_texture_plain.h); the SSE2 ones
+// (Raster_texture_sse2.cpp) must give the same texels.
+#include "platform/raster/Raster_select.h"
+#include "platform/raster/Raster_texture_plain.h"
 
-#include <cstddef>
-#include <cstring>
-
-// floor() for coordinates, limited so that the conversion is always defined (NaN gives the
-// lower limit).
-static inline int FloorToInt(float f) {
-    f = f > -1.0e9f ? f : -1.0e9f;
-    f = f < 1.0e9f ? f : 1.0e9f;
-    const int i = static_cast<int>(f);
-    return i - (f < static_cast<float>(i) ? 1 : 0);
-}
-
-template <RasterAddress A> static inline int Address(int i, int mask) {
-    if (A == RASTER_ADDRESS_WRAP) {
-        return i & mask;
-    }
-    return i < 0 ? 0 : (i > mask ? mask : i);
-}
-
-template <RasterFormat FMT> static inline uint32_t FetchRaw(const RasterTexSetup& t, int x, int y) {
-    const uint8_t* row = t.bits + static_cast<ptrdiff_t>(y) * t.pitch;
-    if (FMT == RASTER_FORMAT_A8) {
-        return row[x];
-    }
-    uint16_t value;
-    std::memcpy(&value, row + 2 * x, sizeof value);
-    return value;
-}
-
-template <RasterFormat FMT> static inline uint32_t Expand(uint32_t raw) {
-    switch (FMT) {
-    case RASTER_FORMAT_RGB565:
-        return RasterUnpack565(raw);
-    case RASTER_FORMAT_RGB555:
-        return RasterUnpack555(raw);
-    case RASTER_FORMAT_ARGB1555:
-        return RasterUnpack1555(raw);
-    case RASTER_FORMAT_ARGB4444:
-        return RasterUnpack4444(raw);
-    default:
-        return RasterUnpackA8(raw);
-    }
-}
-
-// Per channel a + (b - a) x f / 256, two channels at a time.
-static inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
-    const uint32_t g = 256 - f;
-    const uint32_t rb = (((a & 0x00FF00FF) * g + (b & 0x00FF00FF) * f) >> 8) & 0x00FF00FF;
-    const uint32_t ag = (((a >> 8) & 0x00FF00FF) * g + ((b >> 8) & 0x00FF00FF) * f) & 0xFF00FF00;
-    return rb | ag;
-}
-
-template <RasterFormat FMT, RasterFilter FILTER, RasterAddress AU, RasterAddress AV, bool KEY>
-static void Sample(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
-    float rhw = s.rhw, uw = s.uw, vw = s.vw;
-    for (int i = 0; i < s.n; ++i) {
-        const float q = 1.0f / rhw;
-        const int fu = FloorToInt(uw * q * t.scaleU);
-        const int fv = FloorToInt(vw * q * t.scaleV);
-        uint32_t raw;
-        if (FILTER == RASTER_FILTER_POINT) {
-            raw = FetchRaw<FMT>(t, Address<AU>(fu, t.widthMask), Address<AV>(fv, t.heightMask));
-            w.texel[i] = Expand<FMT>(raw);
-        } else {
-            // Coordinates carry 8 bits of fraction; texel centres lie at half texels.
-            const int bu = fu - 128, bv = fv - 128;
-            const int x0 = Address<AU>(bu >> 8, t.widthMask);
-            const int x1 = Address<AU>((bu >> 8) + 1, t.widthMask);
-            const int y0 = Address<AV>(bv >> 8, t.heightMask);
-            const int y1 = Address<AV>((bv >> 8) + 1, t.heightMask);
-            const uint32_t ax = static_cast<uint32_t>(bu) & 255,
-                           ay = static_cast<uint32_t>(bv) & 255;
-            const uint32_t r00 = FetchRaw<FMT>(t, x0, y0), r10 = FetchRaw<FMT>(t, x1, y0);
-            const uint32_t r01 = FetchRaw<FMT>(t, x0, y1), r11 = FetchRaw<FMT>(t, x1, y1);
-            const uint32_t top = Lerp(Expand<FMT>(r00), Expand<FMT>(r10), ax);
-            const uint32_t bottom = Lerp(Expand<FMT>(r01), Expand<FMT>(r11), ax);
-            w.texel[i] = Lerp(top, bottom, ay);
-            // The key looks at the texel nearest the sample, as point sampling would.
-            raw = ay < 128 ? (ax < 128 ? r00 : r10) : (ax < 128 ? r01 : r11);
+struct PlainTextures {
+    template <RasterFormat FMT, RasterFilter FILTER, RasterAddress AU, RasterAddress AV, bool KEY>
+    static void Sample(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
+        uint8_t keep[RASTER_CHUNK];
+        bool dropped = false;
+        for (int k = 0; k < w.count; ++k) {
+            keep[k] = raster_plain::SampleEntry<FMT, FILTER, AU, AV, KEY>(s, w, t, k) ? 1 : 0;
+            dropped = dropped || !keep[k];
         }
-        if (KEY) {
-            w.mask[i] &= (raw & t.keyMask) != t.key ? 1 : 0;
+        if (dropped) {
+            RasterCompact(w, keep, false);
         }
-        rhw += s.drhw;
-        uw += s.duw;
-        vw += s.dvw;
     }
-}
+};
 
-template <RasterFormat FMT, RasterFilter FILTER, RasterAddress AU, RasterAddress AV>
-static RasterTexFn SelectKey(bool key) {
-    return key ? Sample<FMT, FILTER, AU, AV, true> : Sample<FMT, FILTER, AU, AV, false>;
-}
-
-template <RasterFormat FMT, RasterFilter FILTER>
-static RasterTexFn SelectAddress(RasterAddress u, RasterAddress v, bool key) {
-    if (u == RASTER_ADDRESS_WRAP) {
-        return v == RASTER_ADDRESS_WRAP
-                   ? SelectKey<FMT, FILTER, RASTER_ADDRESS_WRAP, RASTER_ADDRESS_WRAP>(key)
-                   : SelectKey<FMT, FILTER, RASTER_ADDRESS_WRAP, RASTER_ADDRESS_CLAMP>(key);
-    }
-    return v == RASTER_ADDRESS_WRAP
-               ? SelectKey<FMT, FILTER, RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_WRAP>(key)
-               : SelectKey<FMT, FILTER, RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_CLAMP>(key);
-}
-
-template <RasterFormat FMT>
-static RasterTexFn SelectFilter(RasterFilter filter, RasterAddress u, RasterAddress v, bool key) {
-    return filter == RASTER_FILTER_BILINEAR ? SelectAddress<FMT, RASTER_FILTER_BILINEAR>(u, v, key)
-                                            : SelectAddress<FMT, RASTER_FILTER_POINT>(u, v, key);
+bool RasterHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
 }
 
 RasterTexFn RasterSelectTexture(RasterFormat format, RasterFilter filter, RasterAddress u,
-                                RasterAddress v, bool key) {
-    switch (format) {
-    case RASTER_FORMAT_RGB565:
-        return SelectFilter<RASTER_FORMAT_RGB565>(filter, u, v, key);
-    case RASTER_FORMAT_RGB555:
-        return SelectFilter<RASTER_FORMAT_RGB555>(filter, u, v, key);
-    case RASTER_FORMAT_ARGB1555:
-        return SelectFilter<RASTER_FORMAT_ARGB1555>(filter, u, v, key);
-    case RASTER_FORMAT_ARGB4444:
-        return SelectFilter<RASTER_FORMAT_ARGB4444>(filter, u, v, key);
-    case RASTER_FORMAT_A8:
-        return SelectFilter<RASTER_FORMAT_A8>(filter, u, v, key);
-    default:
-        return nullptr;
+                                RasterAddress v, bool key, RasterKernelSet set) {
+    if (set == RASTER_KERNELS_FAST && RasterHasAvx2()) {
+        if (RasterTexFn wide = RasterSelectTextureAvx2(format, filter, u, v, key)) {
+            return wide;
+        }
     }
+    if (set != RASTER_KERNELS_PLAIN) {
+        if (RasterTexFn fast = RasterSelectTextureSse2(format, filter, u, v, key)) {
+            return fast;
+        }
+    }
+    return raster_select::Texture<PlainTextures>(format, filter, u, v, key);
 }

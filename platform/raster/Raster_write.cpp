@@ -1,6 +1,9 @@
-// Write kernels: blending with the target's pixels and storing into 5-6-5 or 5-5-5 targets.
+// Write kernels: blending with the target's pixels and storing into 5-6-5 or 5-5-5 targets, only
+// at the listed pixels. These are the plain loops the SSE2 ones (Raster_write_sse2.cpp) are
+// checked against.
 #include "platform/raster/RasterPixel.h"
 #include "platform/raster/Raster_local.h"
+#include "platform/raster/Raster_select.h"
 
 template <RasterFormat FMT> static inline uint32_t PackRgb(uint32_t c) {
     if (FMT == RASTER_FORMAT_RGB565) {
@@ -43,84 +46,41 @@ static inline uint32_t BlendChannel(uint32_t s, uint32_t d, uint32_t sa) {
     return v > 255 ? 255 : v;
 }
 
-template <RasterFormat FMT> static void Replace(const RasterSpan& s, RasterWork& w) {
-    uint16_t* row = s.colorRow;
-    for (int i = 0; i < s.n; ++i) {
-        if (w.mask[i]) {
-            row[i] = static_cast<uint16_t>(PackRgb<FMT>(w.color[i]));
+static inline uint32_t ListedColor(const RasterWork& w, int k) {
+    return RasterArgb(w.color[RASTER_CH_A][k], w.color[RASTER_CH_R][k], w.color[RASTER_CH_G][k],
+                      w.color[RASTER_CH_B][k]);
+}
+
+struct PlainWrites {
+    template <RasterFormat FMT> static void Replace(const RasterSpan& s, RasterWork& w) {
+        uint16_t* row = s.colorRow;
+        for (int k = 0; k < w.count; ++k) {
+            row[w.live[k]] = static_cast<uint16_t>(PackRgb<FMT>(ListedColor(w, k)));
         }
     }
-}
 
-template <RasterFormat FMT, RasterBlend SRC, RasterBlend DST>
-static void Blend(const RasterSpan& s, RasterWork& w) {
-    uint16_t* row = s.colorRow;
-    for (int i = 0; i < s.n; ++i) {
-        if (!w.mask[i]) {
-            continue;
+    template <RasterFormat FMT, RasterBlend SRC, RasterBlend DST>
+    static void Blend(const RasterSpan& s, RasterWork& w) {
+        uint16_t* row = s.colorRow;
+        for (int k = 0; k < w.count; ++k) {
+            const int i = w.live[k];
+            const uint32_t c = ListedColor(w, k);
+            const uint32_t d = UnpackRgb<FMT>(row[i]);
+            const uint32_t sa = c >> 24;
+            const uint32_t r = BlendChannel<SRC, DST>((c >> 16) & 0xFF, (d >> 16) & 0xFF, sa);
+            const uint32_t g = BlendChannel<SRC, DST>((c >> 8) & 0xFF, (d >> 8) & 0xFF, sa);
+            const uint32_t b = BlendChannel<SRC, DST>(c & 0xFF, d & 0xFF, sa);
+            row[i] = static_cast<uint16_t>(PackRgb<FMT>((r << 16) | (g << 8) | b));
         }
-        const uint32_t c = w.color[i];
-        const uint32_t d = UnpackRgb<FMT>(row[i]);
-        const uint32_t sa = c >> 24;
-        const uint32_t r = BlendChannel<SRC, DST>((c >> 16) & 0xFF, (d >> 16) & 0xFF, sa);
-        const uint32_t g = BlendChannel<SRC, DST>((c >> 8) & 0xFF, (d >> 8) & 0xFF, sa);
-        const uint32_t b = BlendChannel<SRC, DST>(c & 0xFF, d & 0xFF, sa);
-        row[i] = static_cast<uint16_t>(PackRgb<FMT>((r << 16) | (g << 8) | b));
     }
-}
+};
 
-template <RasterFormat FMT, RasterBlend SRC> static RasterWriteFn SelectDst(RasterBlend dst) {
-    switch (dst) {
-    case RASTER_BLEND_ZERO:
-        return Blend<FMT, SRC, RASTER_BLEND_ZERO>;
-    case RASTER_BLEND_ONE:
-        return Blend<FMT, SRC, RASTER_BLEND_ONE>;
-    case RASTER_BLEND_SRCALPHA:
-        return Blend<FMT, SRC, RASTER_BLEND_SRCALPHA>;
-    case RASTER_BLEND_INVSRCALPHA:
-        return Blend<FMT, SRC, RASTER_BLEND_INVSRCALPHA>;
-    case RASTER_BLEND_SRCCOLOR:
-        return Blend<FMT, SRC, RASTER_BLEND_SRCCOLOR>;
-    case RASTER_BLEND_INVSRCCOLOR:
-        return Blend<FMT, SRC, RASTER_BLEND_INVSRCCOLOR>;
-    case RASTER_BLEND_DSTCOLOR:
-        return Blend<FMT, SRC, RASTER_BLEND_DSTCOLOR>;
-    default:
-        return Blend<FMT, SRC, RASTER_BLEND_INVDSTCOLOR>;
+RasterWriteFn RasterSelectWrite(RasterFormat target, bool blend, RasterBlend src, RasterBlend dst,
+                                RasterKernelSet set) {
+    if (set != RASTER_KERNELS_PLAIN) {
+        if (RasterWriteFn fast = RasterSelectWriteSse2(target, blend, src, dst)) {
+            return fast;
+        }
     }
-}
-
-template <RasterFormat FMT>
-static RasterWriteFn SelectBlend(bool blend, RasterBlend src, RasterBlend dst) {
-    if (!blend || (src == RASTER_BLEND_ONE && dst == RASTER_BLEND_ZERO)) {
-        return Replace<FMT>;
-    }
-    switch (src) {
-    case RASTER_BLEND_ZERO:
-        return SelectDst<FMT, RASTER_BLEND_ZERO>(dst);
-    case RASTER_BLEND_ONE:
-        return SelectDst<FMT, RASTER_BLEND_ONE>(dst);
-    case RASTER_BLEND_SRCALPHA:
-        return SelectDst<FMT, RASTER_BLEND_SRCALPHA>(dst);
-    case RASTER_BLEND_INVSRCALPHA:
-        return SelectDst<FMT, RASTER_BLEND_INVSRCALPHA>(dst);
-    case RASTER_BLEND_SRCCOLOR:
-        return SelectDst<FMT, RASTER_BLEND_SRCCOLOR>(dst);
-    case RASTER_BLEND_INVSRCCOLOR:
-        return SelectDst<FMT, RASTER_BLEND_INVSRCCOLOR>(dst);
-    case RASTER_BLEND_DSTCOLOR:
-        return SelectDst<FMT, RASTER_BLEND_DSTCOLOR>(dst);
-    default:
-        return SelectDst<FMT, RASTER_BLEND_INVDSTCOLOR>(dst);
-    }
-}
-
-RasterWriteFn RasterSelectWrite(RasterFormat target, bool blend, RasterBlend src, RasterBlend dst) {
-    if (target == RASTER_FORMAT_RGB565) {
-        return SelectBlend<RASTER_FORMAT_RGB565>(blend, src, dst);
-    }
-    if (target == RASTER_FORMAT_RGB555) {
-        return SelectBlend<RASTER_FORMAT_RGB555>(blend, src, dst);
-    }
-    return nullptr;
+    return raster_select::Write<PlainWrites>(target, blend, src, dst);
 }

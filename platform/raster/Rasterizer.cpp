@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 Rasterizer::Rasterizer() : work(new (std::nothrow) RasterWork()) {
@@ -37,6 +38,11 @@ static bool IsTextureFormat(RasterFormat f) {
            f == RASTER_FORMAT_ARGB4444 || f == RASTER_FORMAT_A8;
 }
 
+void Rasterizer::SetKernelSet(RasterKernelSet set) {
+    kernelSet = set;
+    SetState(state);
+}
+
 bool Rasterizer::SetState(const RasterState& s) {
     state = s;
     stateGood = false;
@@ -63,7 +69,7 @@ bool Rasterizer::SetState(const RasterState& s) {
     kernels.alpha = RasterSelectAlphaTest(s.alphaFunc);
     const bool needColor = s.colorWrite || kernels.alpha != nullptr;
     if (needColor) {
-        kernels.color = RasterSelectColor(s.colorOp, s.alphaOp);
+        kernels.color = RasterSelectColor(s.colorOp, s.alphaOp, kernelSet);
         kernels.fog = s.colorWrite ? RasterSelectFog(s.fog) : nullptr;
     }
     usesTexture = texOps && (needColor || s.colorKey);
@@ -71,7 +77,7 @@ bool Rasterizer::SetState(const RasterState& s) {
         SelectTextureKernels(s.texture->Format());
     }
     const bool needDepthValues = kernels.depthWrite || (s.colorWrite && s.fog == RASTER_FOG_TABLE);
-    kernels.depth = RasterSelectDepth(depthFunc, s.depthMode, needDepthValues);
+    kernels.depth = RasterSelectDepth(depthFunc, s.depthMode, needDepthValues, kernelSet);
     if (s.colorWrite && colorTarget != nullptr) {
         SelectWriteKernel(colorTarget->Format());
     }
@@ -100,13 +106,16 @@ bool Rasterizer::SetState(const RasterState& s) {
 
 void Rasterizer::SelectTextureKernels(RasterFormat format) {
     const RasterState& s = state;
-    kernels.texMin = RasterSelectTexture(format, s.minFilter, s.addressU, s.addressV, s.colorKey);
-    kernels.texMag = RasterSelectTexture(format, s.magFilter, s.addressU, s.addressV, s.colorKey);
+    kernels.texMin =
+        RasterSelectTexture(format, s.minFilter, s.addressU, s.addressV, s.colorKey, kernelSet);
+    kernels.texMag =
+        RasterSelectTexture(format, s.magFilter, s.addressU, s.addressV, s.colorKey, kernelSet);
     textureFormat = format;
 }
 
 void Rasterizer::SelectWriteKernel(RasterFormat format) {
-    kernels.write = RasterSelectWrite(format, state.blend, state.blendSrc, state.blendDst);
+    kernels.write =
+        RasterSelectWrite(format, state.blend, state.blendSrc, state.blendDst, kernelSet);
     writeFormat = format;
 }
 
@@ -208,22 +217,19 @@ void Rasterizer::SetFixedSteps(const float* step) {
 void Rasterizer::EmitSpan(int y, int x, int n, const float* start, const float* step) {
     RasterSpan span;
     span.colorRow = reinterpret_cast<uint16_t*>(colorTarget->Row(y)) + x;
+    span.rowLeft = colorTarget->Width() - x;
     span.depthRow =
         depthTarget != nullptr ? reinterpret_cast<uint16_t*>(depthTarget->Row(y)) + x : nullptr;
     // The value at the first pixel, limited to the range, and the step; when the last pixel
     // would leave the range (rounding at the edges), the step is shortened so that no pixel does.
-    uint32_t c[6], dc[6];
-    for (int k = 0; k < 6; ++k) {
-        const int attr = FIXED_ATTRS[k];
-        if (!(varyingAttrs & (1u << attr))) {
-            c[k] = constFixed[attr];
-            dc[k] = 0;
-            continue;
-        }
-        const bool isZ = attr == RASTER_ATTR_Z;
+    uint32_t c[6], dc[6] = {};
+    std::memcpy(c, fixedConst, sizeof c);
+    for (int a = 0; a < fixedVaryingCount; ++a) {
+        const int k = fixedVarying[a];
+        const bool isZ = k == 0;
         const int64_t limit = isZ ? FIXED_LIMIT_Z : FIXED_LIMIT_COLOR;
         const int64_t first =
-            FixedValue(start[attr], isZ ? FIXED_SCALE_Z : FIXED_SCALE_COLOR, limit);
+            FixedValue(start[FIXED_ATTRS[k]], isZ ? FIXED_SCALE_Z : FIXED_SCALE_COLOR, limit);
         int64_t delta = fixedStep[k];
         const int64_t last = first + delta * (n - 1);
         if (last < 0 || last > limit) {
@@ -256,6 +262,7 @@ void Rasterizer::EmitSpan(int y, int x, int n, const float* start, const float* 
         span.fog = static_cast<int32_t>(c[5] + dc[5] * u);
         RunKernels(span);
         span.colorRow += RASTER_CHUNK;
+        span.rowLeft -= RASTER_CHUNK;
         if (span.depthRow != nullptr) {
             span.depthRow += RASTER_CHUNK;
         }
@@ -280,11 +287,17 @@ void Rasterizer::PlanAttributes(const float (*attrs)[RASTER_ATTR_COUNT], int ver
             active[activeCount++] = static_cast<uint8_t>(k);
         }
     }
-    constFixed[RASTER_ATTR_Z] =
-        static_cast<uint32_t>(FixedValue(attrs[0][RASTER_ATTR_Z], FIXED_SCALE_Z, FIXED_LIMIT_Z));
-    for (int k = RASTER_ATTR_R; k <= RASTER_ATTR_FOG; ++k) {
-        constFixed[k] =
-            static_cast<uint32_t>(FixedValue(attrs[0][k], FIXED_SCALE_COLOR, FIXED_LIMIT_COLOR));
+    // The integer attributes: the ones stepped, and the value of the others.
+    fixedVaryingCount = 0;
+    for (int k = 0; k < 6; ++k) {
+        const int attr = FIXED_ATTRS[k];
+        const bool isZ = attr == RASTER_ATTR_Z;
+        fixedConst[k] = static_cast<uint32_t>(FixedValue(attrs[0][attr],
+                                                         isZ ? FIXED_SCALE_Z : FIXED_SCALE_COLOR,
+                                                         isZ ? FIXED_LIMIT_Z : FIXED_LIMIT_COLOR));
+        if (varyingAttrs & (1u << attr)) {
+            fixedVarying[fixedVaryingCount++] = static_cast<uint8_t>(k);
+        }
     }
 }
 
@@ -295,11 +308,14 @@ void Rasterizer::RunKernels(RasterSpan& span) {
     }
     if (texFn != nullptr && usesTexture) {
         texFn(span, w, tex);
+        if (w.count == 0) {
+            return;
+        }
     }
     if (kernels.color != nullptr) {
         kernels.color(span, w);
     }
-    if (kernels.alpha != nullptr && kernels.alpha(span.n, w, pixel) == 0) {
+    if (kernels.alpha != nullptr && kernels.alpha(w, pixel) == 0) {
         return;
     }
     if (kernels.fog != nullptr) {

@@ -32,6 +32,9 @@ class Rasterizer {
     // then do nothing until a good state is set.
     bool SetState(const RasterState& state);
     const RasterState& State() const { return state; }
+    // The pixel kernels used: the SSE2 ones (the default) or the plain loops they must agree
+    // with, for tests that compare the two.
+    void SetKernelSet(RasterKernelSet set);
 
     // Each draws what the vertices make and ignores a trailing incomplete primitive. Lines are
     // pairs of vertices and leave out their last pixel; triangles are threes; a fan shares its
@@ -64,6 +67,7 @@ class Rasterizer {
     void SelectWriteKernel(RasterFormat format);
 
     RasterState state;
+    RasterKernelSet kernelSet = RASTER_KERNELS_FAST;
     RasterKernels kernels;
     bool stateGood = false;
     bool usesTexture = false;
@@ -82,7 +86,11 @@ class Rasterizer {
     uint32_t varyingAttrs = 0;
     int activeCount = 0;
     uint8_t active[RASTER_ATTR_COUNT] = {};
-    uint32_t constFixed[RASTER_ATTR_COUNT] = {};
+    // The integer attributes in span order (z, red, green, blue, alpha, fog): their value when
+    // not stepped, and which are stepped.
+    uint32_t fixedConst[6] = {};
+    int fixedVaryingCount = 0;
+    uint8_t fixedVarying[6] = {};
     int64_t fixedStep[6] = {};
     std::unique_ptr<RasterWork> work;
     uint64_t pixelsDrawn = 0;

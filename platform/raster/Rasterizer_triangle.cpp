@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 
 // Sub-pixel steps per pixel, and half a pixel in them (pixel centres lie at n + 1/2).
 constexpr int RASTER_SUBPIXELS = 16;
@@ -141,7 +142,16 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
     } else {
         shortEdge.Start(s[1].x, s[1].y, s[2].x, s[2].y, yStart);
     }
-    float start[RASTER_ATTR_COUNT] = {};
+    // Every attribute's value at a row's first pixel centre, four at a time (the ones not
+    // planned have no gradient and keep their first vertex's value).
+    constexpr int ATTR_SLOTS = (RASTER_ATTR_COUNT + 3) / 4 * 4;
+    alignas(16) float base[ATTR_SLOTS] = {}, sx[ATTR_SLOTS] = {}, sy[ATTR_SLOTS] = {};
+    alignas(16) float start[ATTR_SLOTS] = {};
+    for (int k = 0; k < RASTER_ATTR_COUNT; ++k) {
+        base[k] = attr[0][k];
+        sx[k] = gx[k];
+        sy[k] = gy[k];
+    }
     for (int y = yStart; y < yEnd; ++y) {
         if (upper && y == yMid) {
             upper = false;
@@ -158,9 +168,10 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
         }
         const float cx = static_cast<float>(left) + 0.5f - x0;
         const float cy = static_cast<float>(y) + 0.5f - y0;
-        for (int a = 0; a < activeCount; ++a) {
-            const int k = active[a];
-            start[k] = attr[0][k] + gx[k] * cx + gy[k] * cy;
+        const __m128 vx = _mm_set1_ps(cx), vy = _mm_set1_ps(cy);
+        for (int k = 0; k < ATTR_SLOTS; k += 4) {
+            const __m128 a = _mm_add_ps(_mm_load_ps(base + k), _mm_mul_ps(_mm_load_ps(sx + k), vx));
+            _mm_store_ps(start + k, _mm_add_ps(a, _mm_mul_ps(_mm_load_ps(sy + k), vy)));
         }
         EmitSpan(y, left, right - left, start, gx);
     }

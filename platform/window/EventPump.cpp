@@ -214,6 +214,17 @@ void OsWaitMessage(int timeoutMs) {
     }
 }
 
+bool OsWindowIsMinimized(const OsWindow* window) {
+    if (window == nullptr) {
+        return false;
+    }
+    // Asked of the window system, which also knows of a minimise or a restore by the user.
+    if (window->Native() != nullptr) {
+        return (SDL_GetWindowFlags(window->Native()) & SDL_WINDOW_MINIMIZED) != 0;
+    }
+    return window->Minimized();
+}
+
 void OsPostMessage(OsWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     Posted().push_back(OsMessage{window, message, wParam, lParam});
 }

@@ -66,6 +66,9 @@ bool OsPeekMessage(OsMessage& out);
 // Waits until a message may be waiting, at most timeoutMs.
 void OsWaitMessage(int timeoutMs);
 
+// True while the window system shows the window minimised; false for a null window.
+bool OsWindowIsMinimized(const OsWindow* window);
+
 // Appends a message to the queue (PostMessage). A null window posts to the thread.
 void OsPostMessage(OsWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 

@@ -1,0 +1,139 @@
+// Turning a state's enums into the kernel instantiation of one kernel family (the plain loops or
+// the SSE2 ones). A family is a struct with static member templates Sample<FMT, FILTER, AU, AV,
+// KEY>, Combine<COP, AOP>, Replace<FMT> and Blend<FMT, SRC, DST>, as far as it is asked for them.
+// Only platform/raster includes this.
+#pragma once
+
+#include "platform/raster/Raster_local.h"
+
+namespace raster_select {
+
+template <class K, RasterFormat FMT, RasterFilter FILTER, RasterAddress AU, RasterAddress AV>
+RasterTexFn Key(bool key) {
+    return key ? &K::template Sample<FMT, FILTER, AU, AV, true>
+               : &K::template Sample<FMT, FILTER, AU, AV, false>;
+}
+
+template <class K, RasterFormat FMT, RasterFilter FILTER>
+RasterTexFn Address(RasterAddress u, RasterAddress v, bool key) {
+    if (u == RASTER_ADDRESS_WRAP) {
+        return v == RASTER_ADDRESS_WRAP
+                   ? Key<K, FMT, FILTER, RASTER_ADDRESS_WRAP, RASTER_ADDRESS_WRAP>(key)
+                   : Key<K, FMT, FILTER, RASTER_ADDRESS_WRAP, RASTER_ADDRESS_CLAMP>(key);
+    }
+    return v == RASTER_ADDRESS_WRAP
+               ? Key<K, FMT, FILTER, RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_WRAP>(key)
+               : Key<K, FMT, FILTER, RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_CLAMP>(key);
+}
+
+template <class K, RasterFormat FMT>
+RasterTexFn Filter(RasterFilter filter, RasterAddress u, RasterAddress v, bool key) {
+    return filter == RASTER_FILTER_BILINEAR ? Address<K, FMT, RASTER_FILTER_BILINEAR>(u, v, key)
+                                            : Address<K, FMT, RASTER_FILTER_POINT>(u, v, key);
+}
+
+template <class K>
+RasterTexFn Texture(RasterFormat format, RasterFilter filter, RasterAddress u, RasterAddress v,
+                    bool key) {
+    switch (format) {
+    case RASTER_FORMAT_RGB565:
+        return Filter<K, RASTER_FORMAT_RGB565>(filter, u, v, key);
+    case RASTER_FORMAT_RGB555:
+        return Filter<K, RASTER_FORMAT_RGB555>(filter, u, v, key);
+    case RASTER_FORMAT_ARGB1555:
+        return Filter<K, RASTER_FORMAT_ARGB1555>(filter, u, v, key);
+    case RASTER_FORMAT_ARGB4444:
+        return Filter<K, RASTER_FORMAT_ARGB4444>(filter, u, v, key);
+    case RASTER_FORMAT_A8:
+        return Filter<K, RASTER_FORMAT_A8>(filter, u, v, key);
+    default:
+        return nullptr;
+    }
+}
+
+template <class K, RasterColorOp COP> RasterColorFn AlphaOp(RasterAlphaOp alphaOp) {
+    switch (alphaOp) {
+    case RASTER_ALPHA_TEXTURE:
+        return &K::template Combine<COP, RASTER_ALPHA_TEXTURE>;
+    case RASTER_ALPHA_MODULATE:
+        return &K::template Combine<COP, RASTER_ALPHA_MODULATE>;
+    default:
+        return &K::template Combine<COP, RASTER_ALPHA_DIFFUSE>;
+    }
+}
+
+template <class K> RasterColorFn Color(RasterColorOp colorOp, RasterAlphaOp alphaOp) {
+    switch (colorOp) {
+    case RASTER_COLOR_TEXTURE:
+        return AlphaOp<K, RASTER_COLOR_TEXTURE>(alphaOp);
+    case RASTER_COLOR_MODULATE:
+        return AlphaOp<K, RASTER_COLOR_MODULATE>(alphaOp);
+    case RASTER_COLOR_BLEND:
+        return AlphaOp<K, RASTER_COLOR_BLEND>(alphaOp);
+    case RASTER_COLOR_ADD:
+        return AlphaOp<K, RASTER_COLOR_ADD>(alphaOp);
+    case RASTER_COLOR_SUBTRACT:
+        return AlphaOp<K, RASTER_COLOR_SUBTRACT>(alphaOp);
+    default:
+        return AlphaOp<K, RASTER_COLOR_DIFFUSE>(alphaOp);
+    }
+}
+
+template <class K, RasterFormat FMT, RasterBlend SRC> RasterWriteFn Destination(RasterBlend dst) {
+    switch (dst) {
+    case RASTER_BLEND_ZERO:
+        return &K::template Blend<FMT, SRC, RASTER_BLEND_ZERO>;
+    case RASTER_BLEND_ONE:
+        return &K::template Blend<FMT, SRC, RASTER_BLEND_ONE>;
+    case RASTER_BLEND_SRCALPHA:
+        return &K::template Blend<FMT, SRC, RASTER_BLEND_SRCALPHA>;
+    case RASTER_BLEND_INVSRCALPHA:
+        return &K::template Blend<FMT, SRC, RASTER_BLEND_INVSRCALPHA>;
+    case RASTER_BLEND_SRCCOLOR:
+        return &K::template Blend<FMT, SRC, RASTER_BLEND_SRCCOLOR>;
+    case RASTER_BLEND_INVSRCCOLOR:
+        return &K::template Blend<FMT, SRC, RASTER_BLEND_INVSRCCOLOR>;
+    case RASTER_BLEND_DSTCOLOR:
+        return &K::template Blend<FMT, SRC, RASTER_BLEND_DSTCOLOR>;
+    default:
+        return &K::template Blend<FMT, SRC, RASTER_BLEND_INVDSTCOLOR>;
+    }
+}
+
+template <class K, RasterFormat FMT>
+RasterWriteFn Source(bool blend, RasterBlend src, RasterBlend dst) {
+    if (!blend || (src == RASTER_BLEND_ONE && dst == RASTER_BLEND_ZERO)) {
+        return &K::template Replace<FMT>;
+    }
+    switch (src) {
+    case RASTER_BLEND_ZERO:
+        return Destination<K, FMT, RASTER_BLEND_ZERO>(dst);
+    case RASTER_BLEND_ONE:
+        return Destination<K, FMT, RASTER_BLEND_ONE>(dst);
+    case RASTER_BLEND_SRCALPHA:
+        return Destination<K, FMT, RASTER_BLEND_SRCALPHA>(dst);
+    case RASTER_BLEND_INVSRCALPHA:
+        return Destination<K, FMT, RASTER_BLEND_INVSRCALPHA>(dst);
+    case RASTER_BLEND_SRCCOLOR:
+        return Destination<K, FMT, RASTER_BLEND_SRCCOLOR>(dst);
+    case RASTER_BLEND_INVSRCCOLOR:
+        return Destination<K, FMT, RASTER_BLEND_INVSRCCOLOR>(dst);
+    case RASTER_BLEND_DSTCOLOR:
+        return Destination<K, FMT, RASTER_BLEND_DSTCOLOR>(dst);
+    default:
+        return Destination<K, FMT, RASTER_BLEND_INVDSTCOLOR>(dst);
+    }
+}
+
+template <class K>
+RasterWriteFn Write(RasterFormat target, bool blend, RasterBlend src, RasterBlend dst) {
+    if (target == RASTER_FORMAT_RGB565) {
+        return Source<K, RASTER_FORMAT_RGB565>(blend, src, dst);
+    }
+    if (target == RASTER_FORMAT_RGB555) {
+        return Source<K, RASTER_FORMAT_RGB555>(blend, src, dst);
+    }
+    return nullptr;
+}
+
+} // namespace raster_select

@@ -1,0 +1,156 @@
+// Bilinear sampling of 5-6-5 textures with AVX2, chosen only where the processor has it: eight
+// listed pixels a step with the coordinates eight floats wide, both texels of a row fetched as
+// one word by a gather, and each horizontal and vertical weighting one multiply-add of 16-bit
+// pairs. Same arithmetic as the plain loop, so the same texels.
+//
+// This file alone is compiled for AVX2. It defines everything it uses itself (or calls functions
+// of other files), so that no shared inline function is ever built here for AVX2 and then used
+// by a processor without it.
+#include "platform/raster/Raster_local.h"
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Fewer listed pixels than this at the end of the list go to the plain kernel (a group of eight
+// costs about as much as two single pixels).
+constexpr int AVX2_MIN_GROUP = 2;
+
+inline __m256i FloorToInt(__m256 f) {
+    f = _mm256_max_ps(f, _mm256_set1_ps(-1.0e9f));
+    f = _mm256_min_ps(f, _mm256_set1_ps(1.0e9f));
+    const __m256i i = _mm256_cvttps_epi32(f);
+    return _mm256_add_epi32(
+        i, _mm256_castps_si256(_mm256_cmp_ps(f, _mm256_cvtepi32_ps(i), _CMP_LT_OQ)));
+}
+
+template <RasterAddress A> inline __m256i Address(__m256i i, __m256i mask) {
+    if (A == RASTER_ADDRESS_WRAP) {
+        return _mm256_and_si256(i, mask);
+    }
+    return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), mask);
+}
+
+// Replicates the top bits of a bits-wide field (16-bit lanes) into the low ones.
+template <int BITS> inline __m256i Expand(__m256i v) {
+    return _mm256_or_si256(_mm256_slli_epi16(v, 8 - BITS), _mm256_srli_epi16(v, 2 * BITS - 8));
+}
+
+// The 8-bit red, green and blue of the 5-6-5 texels in every 16-bit lane.
+inline void Unpack565(__m256i raw, __m256i* c) {
+    c[0] = Expand<5>(_mm256_srli_epi16(raw, 11));
+    c[1] = Expand<6>(_mm256_and_si256(_mm256_srli_epi16(raw, 5), _mm256_set1_epi16(0x3F)));
+    c[2] = Expand<5>(_mm256_and_si256(raw, _mm256_set1_epi16(0x1F)));
+}
+
+// The eight results (32-bit lanes, each at most 255) as 16-bit lanes, stored at p.
+inline void Store8(uint16_t* p, __m256i v) {
+    const __m128i packed =
+        _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    _mm_store_si128(reinterpret_cast<__m128i*>(p), packed);
+}
+
+template <RasterAddress AU, RasterAddress AV>
+void SampleBilinear565(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
+    const __m256i wMask = _mm256_set1_epi32(t.widthMask), hMask = _mm256_set1_epi32(t.heightMask);
+    const __m256i one = _mm256_set1_epi32(1), low = _mm256_set1_epi32(255);
+    const __m256i full = _mm256_set1_epi32(256), pitch = _mm256_set1_epi32(t.pitch / 2);
+    if (t.pitch % 2 != 0) {
+        // Rows that do not start on a texel: the SSE2 kernel fetches texel by texel.
+        RasterSelectTextureSse2(RASTER_FORMAT_RGB565, RASTER_FILTER_BILINEAR, AU, AV, false)(s, w,
+                                                                                             t);
+        return;
+    }
+    const auto* texels = reinterpret_cast<const int*>(t.bits);
+    int k = 0;
+    for (; w.count - k >= AVX2_MIN_GROUP; k += RASTER_LANES) {
+        const __m256 i = _mm256_cvtepi32_ps(
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w.live + k))));
+        const __m256 rhw =
+            _mm256_add_ps(_mm256_set1_ps(s.rhw), _mm256_mul_ps(_mm256_set1_ps(s.drhw), i));
+        const __m256 q = _mm256_div_ps(_mm256_set1_ps(1.0f), rhw);
+        const __m256 uw =
+            _mm256_add_ps(_mm256_set1_ps(s.uw), _mm256_mul_ps(_mm256_set1_ps(s.duw), i));
+        const __m256 vw =
+            _mm256_add_ps(_mm256_set1_ps(s.vw), _mm256_mul_ps(_mm256_set1_ps(s.dvw), i));
+        const __m256i bu = _mm256_sub_epi32(
+            FloorToInt(_mm256_mul_ps(_mm256_mul_ps(uw, q), _mm256_set1_ps(t.scaleU))),
+            _mm256_set1_epi32(128));
+        const __m256i bv = _mm256_sub_epi32(
+            FloorToInt(_mm256_mul_ps(_mm256_mul_ps(vw, q), _mm256_set1_ps(t.scaleV))),
+            _mm256_set1_epi32(128));
+        const __m256i xu = _mm256_srai_epi32(bu, 8), yv = _mm256_srai_epi32(bv, 8);
+        const __m256i x0 = Address<AU>(xu, wMask),
+                      x1 = Address<AU>(_mm256_add_epi32(xu, one), wMask);
+        const __m256i y0 = Address<AV>(yv, hMask),
+                      y1 = Address<AV>(_mm256_add_epi32(yv, one), hMask);
+        const __m256i fx = _mm256_and_si256(bu, low), fy = _mm256_and_si256(bv, low);
+        const __m256i top0 = _mm256_add_epi32(x0, _mm256_mullo_epi32(y0, pitch));
+        const __m256i bottom0 = _mm256_add_epi32(x0, _mm256_mullo_epi32(y1, pitch));
+        // Both texels of a row as one word, the left one low.
+        __m256i top, bottom;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_add_epi32(x0, one), x1)) == -1) {
+            // Side by side everywhere: the word at the left texel holds both.
+            top = _mm256_i32gather_epi32(texels, top0, 2);
+            bottom = _mm256_i32gather_epi32(texels, bottom0, 2);
+        } else {
+            alignas(32) int32_t a0[8], b0[8], dx[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(a0), top0);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(b0), bottom0);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(dx), _mm256_sub_epi32(x1, x0));
+            const auto* t16 = reinterpret_cast<const uint16_t*>(t.bits);
+            alignas(32) uint32_t ta[8], tb[8];
+            for (int j = 0; j < 8; ++j) {
+                ta[j] = uint32_t(t16[a0[j]]) | uint32_t(t16[a0[j] + dx[j]]) << 16;
+                tb[j] = uint32_t(t16[b0[j]]) | uint32_t(t16[b0[j] + dx[j]]) << 16;
+            }
+            top = _mm256_load_si256(reinterpret_cast<const __m256i*>(ta));
+            bottom = _mm256_load_si256(reinterpret_cast<const __m256i*>(tb));
+        }
+        // Weights as 16-bit pairs matching the texel pairs: (256 - f) low, f high.
+        const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(full, fx), _mm256_slli_epi32(fx, 16));
+        const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(full, fy), _mm256_slli_epi32(fy, 16));
+        __m256i ct[3], cb[3];
+        Unpack565(top, ct);
+        Unpack565(bottom, cb);
+        for (int c = 0; c < 3; ++c) {
+            const __m256i upper = _mm256_srli_epi32(_mm256_madd_epi16(ct[c], wx), 8);
+            const __m256i lower = _mm256_srli_epi32(_mm256_madd_epi16(cb[c], wx), 8);
+            const __m256i pair = _mm256_or_si256(upper, _mm256_slli_epi32(lower, 16));
+            Store8(w.texel[c] + k, _mm256_srli_epi32(_mm256_madd_epi16(pair, wy), 8));
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(w.texel[RASTER_CH_A] + k), _mm_set1_epi16(255));
+    }
+    if (k < w.count) {
+        // The last few pixels by the plain kernel, on a list of their own.
+        RasterWork tail;
+        tail.count = w.count - k;
+        std::memcpy(tail.live, w.live + k, static_cast<size_t>(tail.count));
+        RasterSelectTexture(RASTER_FORMAT_RGB565, RASTER_FILTER_BILINEAR, AU, AV, false,
+                            RASTER_KERNELS_PLAIN)(s, tail, t);
+        for (int c = 0; c < RASTER_CH_COUNT; ++c) {
+            std::memcpy(w.texel[c] + k, tail.texel[c],
+                        sizeof(uint16_t) * static_cast<size_t>(tail.count));
+        }
+    }
+}
+
+} // namespace
+
+RasterTexFn RasterSelectTextureAvx2(RasterFormat format, RasterFilter filter, RasterAddress u,
+                                    RasterAddress v, bool key) {
+    if (format != RASTER_FORMAT_RGB565 || filter != RASTER_FILTER_BILINEAR || key) {
+        return nullptr;
+    }
+    if (u == RASTER_ADDRESS_WRAP) {
+        return v == RASTER_ADDRESS_WRAP
+                   ? SampleBilinear565<RASTER_ADDRESS_WRAP, RASTER_ADDRESS_WRAP>
+                   : SampleBilinear565<RASTER_ADDRESS_WRAP, RASTER_ADDRESS_CLAMP>;
+    }
+    return v == RASTER_ADDRESS_WRAP ? SampleBilinear565<RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_WRAP>
+                                    : SampleBilinear565<RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_CLAMP>;
+}
