@@ -30,9 +30,11 @@ int SelectableJoint(int joint) {
 int KeyFramer::OnMessage(uint32_t id, MsgParam p1, MsgParam) {
     const auto* report = reinterpret_cast<const KeyFramerReport*>(p1);
     switch (id) {
-    case KEYFRAMER_MSG_MENU_OPENED:
-        if (report && report->Kind() == KEYFRAMER_WINDOW_KIND_MENU) {
-            if (report->Id() == menuWindowId) {
+    case KEYFRAMER_MSG_MENU_OPENED: {
+        // The browser's broadcast: p1 points at the opened window's {id, kind}, two 32-bit words.
+        const auto* window = reinterpret_cast<const int32_t*>(p1);
+        if (window && window[1] == int32_t(KEYFRAMER_WINDOW_KIND_MENU)) {
+            if (uint32_t(window[0]) == menuWindowId) {
                 if (idlePlayer) {
                     idlePlayer->Stop();
                 }
@@ -43,6 +45,7 @@ int KeyFramer::OnMessage(uint32_t id, MsgParam p1, MsgParam) {
             }
         }
         return 1;
+    }
     case KEYFRAMER_MSG_HANDLE:
         if (report && ReportPointer(*report)) {
             std::memcpy(handleDirection, ReportPointer(*report), sizeof handleDirection);

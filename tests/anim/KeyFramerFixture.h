@@ -266,9 +266,14 @@ class KeyFramerTest : public ::testing::Test {
         return reinterpret_cast<MsgParam>(&report);
     }
 
+    // The browser's broadcast of an opened window: its {id, kind} as two 32-bit words.
+    static bool OpenWindow(KeyFramer* keyframer, uint32_t windowId, uint32_t kind) {
+        const int32_t record[2] = {int32_t(windowId), int32_t(kind)};
+        return keyframer->OnMessage(KEYFRAMER_MSG_MENU_OPENED, reinterpret_cast<MsgParam>(record),
+                                    0) == 1;
+    }
     void OpenMenuWindow(KeyFramer* keyframer, uint32_t windowId) {
-        const KeyFramerReport report = Report(windowId, KEYFRAMER_WINDOW_KIND_MENU);
-        EXPECT_EQ(keyframer->OnMessage(KEYFRAMER_MSG_MENU_OPENED, Param(report), 0), 1);
+        EXPECT_TRUE(OpenWindow(keyframer, windowId, KEYFRAMER_WINDOW_KIND_MENU));
     }
 
     TempFolder folder;

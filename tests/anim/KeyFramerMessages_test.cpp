@@ -13,8 +13,7 @@ TEST_F(KeyFramerTest, ItsMenuWindowStartsEditingAndAnotherEndsIt) {
     ASSERT_NE(idle->body, nullptr);
     idle->Play();
     // Only menu windows count.
-    const KeyFramerReport notAMenu = Report(0x51, 5);
-    EXPECT_EQ(keyframer->OnMessage(KEYFRAMER_MSG_MENU_OPENED, Param(notAMenu), 0), 1);
+    EXPECT_TRUE(OpenWindow(keyframer, 0x51, 5));
     EXPECT_FALSE(keyframer->IsEditing());
     EXPECT_EQ(keyframer->OnMessage(KEYFRAMER_MSG_MENU_OPENED, 0, 0), 1);
     OpenMenuWindow(keyframer, 0x51);

@@ -412,8 +412,8 @@ TEST_F(KeyFramerMenuTest, EverySlotWindowGetsItsPuppetAndSpeedSlider) {
         EXPECT_NE(window->FindChildById(KEYFRAMER_MSG_SPEED + slot), nullptr);
     }
     // The digit key in editing mode opens the slot's window on "Menu Tulka".
-    const KeyFramerReport opened = MakeReport(0x51, KEYFRAMER_WINDOW_KIND_MENU);
-    keyframer->OnMessage(KEYFRAMER_MSG_MENU_OPENED, reinterpret_cast<MsgParam>(&opened), 0);
+    const int32_t opened[2] = {0x51, int32_t(KEYFRAMER_WINDOW_KIND_MENU)};
+    keyframer->OnMessage(KEYFRAMER_MSG_MENU_OPENED, reinterpret_cast<MsgParam>(opened), 0);
     keyframer->OnKeyUp('3', 1, 0);
     ASSERT_NE(tulka->OpenedWindow(), nullptr);
     EXPECT_EQ(tulka->OpenedWindow()->Id(), KEYFRAMER_MSG_SLOT_ENTRY + 2);
