@@ -1,6 +1,7 @@
 // The real editor binary on the default data folder in a virtual X display, driven by key
-// presses as a user gives them: Esc asks to quit, Enter confirms, and the editor ends with exit
-// code 0 through its end screen. Skipped where no virtual display or key sender is installed.
+// presses as a user gives them: Enter closes the intro page, Esc asks to quit, Enter confirms,
+// and the editor ends with exit code 0 through its end screen. Skipped where no virtual display
+// or key sender is installed.
 #include "platform/os/Paths.h"
 #include "tests/app/EditorProcess.h"
 
@@ -119,8 +120,12 @@ TEST_F(GuiRun, EscapeAsksToQuitAndEnterEndsTheEditorWithExitCodeZero) {
            std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    // The GUI is up a little after the scene has loaded.
+    // The GUI is up a little after the scene has loaded, with the intro page over it: Enter
+    // gives the GUI the keys.
     std::this_thread::sleep_for(std::chrono::seconds(4));
+    ASSERT_TRUE(Key("Return")) << Read("stderr.txt");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(WaitFor(std::chrono::seconds(1)), -1) << "Enter only closed the intro";
     ASSERT_TRUE(Key("Escape")) << Read("stderr.txt");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_EQ(WaitFor(std::chrono::seconds(1)), -1) << "Esc alone only asks";
