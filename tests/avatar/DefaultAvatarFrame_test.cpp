@@ -184,7 +184,8 @@ TEST_F(DefaultAvatarFrame, ThePixelsTheAvatarIsDrawnOnAreTheOnesThatPickIt) {
     // Rows across the whole figure, and the middle column down it.
     int drawn = 0;
     for (int y = 120; y < 350; y += 1) {
-        for (int x = 285; x < 355; x += y % 46 == 0 ? 1 : 35) {
+        const bool wholeRow = y % 46 == 0;
+        for (int x = wholeRow ? 285 : 320; x < (wholeRow ? 355 : 321); ++x) {
             const bool shown = before.At(x, y) != empty.At(x, y);
             drawn += shown;
             EXPECT_EQ(picksAvatar(x, y), shown)
