@@ -4,14 +4,47 @@
 
 #include "core/scene/EngineObject.h"
 
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
 PickExchange GlobalPick;
 
 namespace {
 
-// Twice the signed area of (a, b, p): positive when p lies on the inner side of edge a -> b of
-// a front face.
-float EdgeValue(float px, float py, const ProjectedVertex& a, const ProjectedVertex& b) {
-    return (px - a.screenX) * (b.screenY - a.screenY) - (py - a.screenY) * (b.screenX - a.screenX);
+// Screen positions in sixteenths of a pixel, the grid the projection rounds to and the
+// rasterizer snaps to, so the tests below are exact.
+constexpr int PICK_SUBPIXELS = 16;
+// Corners this far off the screen (in pixels) are not tested; the edge values of nearer ones
+// cannot overflow.
+constexpr float PICK_SCREEN_LIMIT = 1.0e7f;
+
+struct SubPixel {
+    int64_t x, y;
+};
+
+SubPixel Snapped(float x, float y) {
+    return {static_cast<int64_t>(std::floor(x * PICK_SUBPIXELS + 0.5f)),
+            static_cast<int64_t>(std::floor(y * PICK_SUBPIXELS + 0.5f))};
+}
+
+// Twice the signed area of (a, b, p): positive when p lies right of a -> b on the screen (whose
+// y axis points down).
+int64_t EdgeValue(const SubPixel& p, const SubPixel& a, const SubPixel& b) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+// Whether p is inside of edge a -> b of a triangle wound so that its inside is where the edge
+// value is positive. A point on the edge belongs to the triangle when the edge is a top edge
+// (level, the triangle below it) or a left edge, so a pixel centre on the seam between two
+// faces belongs to exactly one of them, the one the rasterizer fills it with.
+bool InsideEdge(const SubPixel& p, const SubPixel& a, const SubPixel& b) {
+    const int64_t e = EdgeValue(p, a, b);
+    if (e != 0) {
+        return e > 0;
+    }
+    const int64_t dy = b.y - a.y;
+    return dy < 0 || (dy == 0 && b.x > a.x);
 }
 
 float Determinant(const ProjectedVertex& c0, const ProjectedVertex& c1, const ProjectedVertex& c2) {
@@ -32,14 +65,35 @@ void Weights(float px, float py, const ProjectedVertex& c0, const ProjectedVerte
 
 bool PointerInTriangle(float px, float py, const ProjectedVertex& c0, const ProjectedVertex& c1,
                        const ProjectedVertex& c2, bool twoSided, float* depth) {
-    bool inside;
-    if (EdgeValue(px, py, c0, c1) > 0.0f) {
-        inside = EdgeValue(px, py, c1, c2) > 0.0f && EdgeValue(px, py, c2, c0) > 0.0f;
-    } else {
-        inside = twoSided && EdgeValue(px, py, c2, c1) > 0.0f && EdgeValue(px, py, c0, c2) > 0.0f;
+    // The pointer is where the pixel's centre lies: Direct3D samples each pixel at its integer
+    // coordinates, and so does the pick.
+    for (const ProjectedVertex* c : {&c0, &c1, &c2}) {
+        if (!(std::fabs(c->screenX) < PICK_SCREEN_LIMIT &&
+              std::fabs(c->screenY) < PICK_SCREEN_LIMIT)) {
+            return false; // also refuses NaN
+        }
+    }
+    if (!(std::fabs(px) < PICK_SCREEN_LIMIT && std::fabs(py) < PICK_SCREEN_LIMIT)) {
+        return false;
+    }
+    const SubPixel p = Snapped(px, py);
+    const SubPixel v0 = Snapped(c0.screenX, c0.screenY);
+    SubPixel v1 = Snapped(c1.screenX, c1.screenY);
+    SubPixel v2 = Snapped(c2.screenX, c2.screenY);
+    // The driver's cull sign: KVX_CULL_POSITIVE drops the faces whose area is positive, so
+    // those are the faces seen from behind, drawn only when two-sided.
+    const int64_t area = EdgeValue(v2, v0, v1);
+    if (area == 0 || (area > 0 && !twoSided)) {
+        return false;
+    }
+    if (area < 0) {
+        std::swap(v1, v2);
+    }
+    if (!InsideEdge(p, v0, v1) || !InsideEdge(p, v1, v2) || !InsideEdge(p, v2, v0)) {
+        return false;
     }
     const float d = Determinant(c0, c1, c2);
-    if (!inside || d == 0.0f) {
+    if (d == 0.0f) {
         return false;
     }
     float b1;

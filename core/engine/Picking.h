@@ -33,7 +33,9 @@ struct PickExchange {
 
 extern PickExchange GlobalPick;
 
-// Whether the pointer lies strictly inside the screen triangle of the three corners: from the
-// front always, from behind only for a two-sided face; its view-space depth there.
+// Whether the face drawn with the three corners covers the pixel whose centre is the pointer:
+// it lies inside the screen triangle, or on a top or left edge of it, as the driver fills pixels;
+// from the front always, from behind only for a two-sided face (the faces the driver culls
+// with KVX_CULL_POSITIVE). Its view-space depth there.
 bool PointerInTriangle(float px, float py, const ProjectedVertex& c0, const ProjectedVertex& c1,
                        const ProjectedVertex& c2, bool twoSided, float* depth);

@@ -4,8 +4,10 @@
 #include "DefaultEditor.h"
 #include "app/EditorApp.h"
 #include "avatar/OrvMak.h"
+#include "core/engine/Picking.h"
 #include "core/scene/BodyInstance.h"
 #include "core/scene/World.h"
+#include "platform/mfc/CWnd.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Input.h"
 #include "platform/os/Paths.h"
@@ -68,11 +70,15 @@ int Blue(uint32_t c) {
 
 class DefaultAvatarFrame : public DefaultEditorTest {
   protected:
-    // The next frame, captured and read back.
-    Frame Capture(CEditorApp& app, const char* name) {
+    // The next frame, captured and read back; with still, at the time of the last frame.
+    Frame Capture(CEditorApp& app, const char* name, bool still = false) {
         app.core.captureFolder = OsToSystemPath(folder) + "\\";
         app.core.StartCapture(1, name);
-        Run(app, 1);
+        if (still) {
+            app.OnIdle(0);
+        } else {
+            Run(app, 1);
+        }
         Frame frame;
         EXPECT_TRUE(frame.Read(folder + "/" + name + "000.tga")) << name;
         return frame;
@@ -143,6 +149,50 @@ TEST_F(DefaultAvatarFrame, ShowsTheAvatarOnItsPodiumAndTheRightArrowTurnsIt) {
     }
     EXPECT_GT(changed, 500);
 
+    app.core.endScreenName.Empty(); // no wait on the end screen
+    app.ExitInstance();
+}
+
+// Every pixel the assembled avatar is drawn on picks it, and none of those around it does: the
+// pick agrees with the rasterizer on which faces cover a pixel, also where the pointer lies on
+// the seam of two faces, as on the avatar's middle column (the hat there is what a user presses
+// to drag it off).
+TEST_F(DefaultAvatarFrame, ThePixelsTheAvatarIsDrawnOnAreTheOnesThatPickIt) {
+    CEditorApp app;
+    ASSERT_TRUE(app.InitInstance());
+    SceneRoot* root = app.core.GetSceneRoot();
+    ASSERT_NE(root->FindChild("OrvMak"), nullptr);
+    BodyInstance* avatar = static_cast<OrvMak*>(root->FindChild("OrvMak"))->AvatarBody();
+    ASSERT_NE(avatar, nullptr);
+    // All frames at one time, so that nothing moves between them.
+    Run(app, 40);
+    const Frame before = Capture(app, "before", true);
+    ASSERT_EQ(before.width, 640);
+    World* world = app.core.GetWorld();
+    world->Hide(avatar);
+    const Frame empty = Capture(app, "empty", true);
+    world->Show(avatar);
+    ASSERT_NE(app.m_pMainWnd, nullptr);
+    const OsPoint origin = app.m_pMainWnd->ClientToScreen(OsPoint{0, 0});
+    const auto picksAvatar = [&](int x, int y) {
+        OsNotePointerMoved(origin.x + x, origin.y + y);
+        app.OnIdle(0); // the cursor asks for the pick, the render answers it
+        return GlobalPick.pick.object == avatar;
+    };
+    // The hat's middle, on a vertical seam of its crown.
+    EXPECT_TRUE(picksAvatar(320, 140));
+    // Rows across the whole figure, and the middle column down it.
+    int drawn = 0;
+    for (int y = 120; y < 350; y += 1) {
+        const bool wholeRow = y % 46 == 0;
+        for (int x = wholeRow ? 285 : 320; x < (wholeRow ? 355 : 321); ++x) {
+            const bool shown = before.At(x, y) != empty.At(x, y);
+            drawn += shown;
+            EXPECT_EQ(picksAvatar(x, y), shown)
+                << x << "," << y << (shown ? " drawn" : " not drawn");
+        }
+    }
+    EXPECT_GT(drawn, 150);
     app.core.endScreenName.Empty(); // no wait on the end screen
     app.ExitInstance();
 }

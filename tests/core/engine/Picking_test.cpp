@@ -43,7 +43,7 @@ class PickingTest : public RenderViewTest {
     int twoSided = 0;
 };
 
-TEST_F(PickingTest, ThePickIsTheNearestFaceStrictlyUnderThePointer) {
+TEST_F(PickingTest, ThePickIsTheNearestFaceUnderThePointer) {
     struct Case {
         const char* what;
         std::vector<Placed> bodies;
@@ -53,9 +53,11 @@ TEST_F(PickingTest, ThePickIsTheNearestFaceStrictlyUnderThePointer) {
     } cases[] = {
         {"inside", {{50, false, false, false}}, 120, 180, 0, 50},
         {"outside", {{50, false, false, false}}, 300, 300, -1, 0},
-        {"on the first edge", {{50, false, false, false}}, 100, 150, -1, 0},
-        {"on the second edge", {{50, false, false, false}}, 150, 200, -1, 0},
-        {"on the third edge", {{50, false, false, false}}, 150, 150, -1, 0},
+        // On an edge the pointer is inside when the edge is a left or top one, as the driver
+        // fills a pixel whose centre is on it.
+        {"on the first edge, a left one", {{50, false, false, false}}, 100, 150, 0, 50},
+        {"on the second edge, a bottom one", {{50, false, false, false}}, 150, 200, -1, 0},
+        {"on the third edge, a right one", {{50, false, false, false}}, 150, 150, -1, 0},
         {"back face, one-sided", {{50, true, false, false}}, 120, 180, -1, 0},
         {"back face, two-sided", {{50, true, true, false}}, 120, 180, 0, 50},
         {"front face, two-sided", {{50, false, true, false}}, 120, 180, 0, 50},
@@ -107,6 +109,42 @@ TEST_F(PickingTest, ThePickIsTheNearestFaceStrictlyUnderThePointer) {
         EXPECT_NEAR(pick.depth, c.depth, 1e-3) << c.what;
         EXPECT_EQ(pick.corner[0].screenX, 100.0f) << c.what;
         EXPECT_EQ(pick.corner[2].screenY, 200.0f) << c.what;
+    }
+}
+
+// Two faces sharing an edge: a pointer on an edge belongs to the face right of or below it, as
+// the driver fills a pixel whose centre lies there, so the seam between two faces picks exactly
+// one of them and the outer right and bottom edges none.
+TEST_F(PickingTest, APointerOnAnEdgeBelongsToTheFaceRightOfOrBelowIt) {
+    struct Case {
+        const char* what;
+        float x, y;
+        int face; // -1 for none
+    } cases[] = {
+        {"on the seam", 150, 150, 1},
+        {"just left of the seam", 149, 150, 0},
+        {"on the left edge", 100, 150, 0},
+        {"on the top edge", 150, 100, 1},
+        {"on the shared top-left corner", 100, 100, 1},
+        {"on the right edge", 200, 150, -1},
+        {"on the bottom edge", 150, 200, -1},
+        {"on the far corner of the seam", 200, 200, -1},
+    };
+    for (const bool backFacing : {false, true}) {
+        world->Clear();
+        // The square from (100, 100) to (200, 200), cut along its diagonal; seen from behind
+        // the same pixels belong to the same faces.
+        const ScreenPoint c[4] = {{100, 100, 50}, {100, 200, 50}, {200, 200, 50}, {200, 100, 50}};
+        const ScreenPoint lower[3] = {c[0], backFacing ? c[2] : c[1], backFacing ? c[1] : c[2]};
+        const ScreenPoint upper[3] = {c[0], backFacing ? c[3] : c[2], backFacing ? c[2] : c[3]};
+        BodyInstance* faces[2] = {AddTriangle(lower, twoSided), AddTriangle(upper, twoSided)};
+        ASSERT_NE(faces[0], nullptr);
+        ASSERT_NE(faces[1], nullptr);
+        for (const Case& k : cases) {
+            PickFrame(k.x, k.y);
+            EXPECT_EQ(GlobalPick.pick.object, k.face < 0 ? nullptr : faces[k.face])
+                << k.what << (backFacing ? ", from behind" : "");
+        }
     }
 }
 
