@@ -75,7 +75,7 @@ class DefaultAvatarFrame : public DefaultEditorTest {
         app.core.captureFolder = OsToSystemPath(folder) + "\\";
         app.core.StartCapture(1, name);
         if (still) {
-            app.OnIdle(0);
+            app.core.Tick(); // past the frame pacer, which draws only when a step is due
         } else {
             Run(app, 1);
         }
@@ -176,7 +176,7 @@ TEST_F(DefaultAvatarFrame, ThePixelsTheAvatarIsDrawnOnAreTheOnesThatPickIt) {
     const OsPoint origin = app.m_pMainWnd->ClientToScreen(OsPoint{0, 0});
     const auto picksAvatar = [&](int x, int y) {
         OsNotePointerMoved(origin.x + x, origin.y + y);
-        app.OnIdle(0); // the cursor asks for the pick, the render answers it
+        app.core.Tick(); // the cursor asks for the pick, the render answers it
         return GlobalPick.pick.object == avatar;
     };
     // The hat's middle, on a vertical seam of its crown.
