@@ -75,7 +75,7 @@ void AddRotationKeys(GestureTrack& track, const Lib3dsQuatTrack& source) {
             running = Multiply(Quaternion::FromAxisAngle(axis, key->angle), running);
         }
         track.rotationKeys.push_back(
-            GestureKey{float(key->tcb.frame - 1), running.x, running.y, running.z, running.w});
+            GestureKey{float(key->tcb.frame) - 1.0f, running.x, running.y, running.z, running.w});
     }
 }
 
