@@ -64,8 +64,7 @@ class DefaultRun : public ::testing::Test {
         return pid;
     }
     std::string Read(const std::string& name) const {
-        std::ifstream in(folder + "/" + name);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return editor_process::ReadText(folder + "/" + name);
     }
     // Waits until the file holds text, or the time is up; the file's text.
     std::string WaitForText(const std::string& name, const std::string& text,
@@ -79,18 +78,14 @@ class DefaultRun : public ::testing::Test {
         }
         return content;
     }
+    // The wait status, or -1 after the editor still running at timeout is killed.
     static int WaitFor(pid_t pid, std::chrono::seconds timeout) {
-        const auto until = std::chrono::steady_clock::now() + timeout;
-        int status = 0;
-        while (std::chrono::steady_clock::now() < until) {
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                return status;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int status = editor_process::WaitForExit(pid, timeout);
+        if (status == -1) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
         }
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        return -1;
+        return status;
     }
 
     std::string folder;

@@ -2,9 +2,14 @@
 // the profile and stderr kept there) in a child process, with the video driver given.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace editor_process {
@@ -27,6 +32,25 @@ inline pid_t StartEditor(const std::string& folder, const char* videoDriver) {
         ::_exit(102);
     }
     return pid;
+}
+
+// The child's wait status once it has ended, or -1 when it still runs after timeout.
+inline int WaitForExit(pid_t pid, std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            return status;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+}
+
+// A whole file's text; empty when it cannot be read.
+inline std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace editor_process

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/os/Paths.h"
+#include "tests/app/EditorProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -79,15 +80,7 @@ class EditorRun : public ::testing::Test {
         return pid;
     }
     static int WaitFor(pid_t pid, std::chrono::seconds timeout) {
-        const auto until = std::chrono::steady_clock::now() + timeout;
-        int status = 0;
-        while (std::chrono::steady_clock::now() < until) {
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                return status;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
+        return editor_process::WaitForExit(pid, timeout);
     }
     // Runs zorvel-dde with the arguments; its exit code, or -1.
     int Client(const std::vector<std::string>& args) const {
@@ -98,8 +91,7 @@ class EditorRun : public ::testing::Test {
         return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string Read(const std::string& name) const {
-        std::ifstream in(folder + "/" + name);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return editor_process::ReadText(folder + "/" + name);
     }
     bool WaitForSocket(std::chrono::seconds timeout) const {
         const auto until = std::chrono::steady_clock::now() + timeout;

@@ -83,8 +83,7 @@ class GuiRun : public ::testing::Test {
         return pid;
     }
     std::string Read(const std::string& name) const {
-        std::ifstream in(folder + "/" + name);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return editor_process::ReadText(folder + "/" + name);
     }
     // Taps a key in the editor's window; false when the window is not found.
     bool Key(const char* key) const {
@@ -94,16 +93,11 @@ class GuiRun : public ::testing::Test {
         return std::system(command.c_str()) == 0;
     }
     int WaitFor(std::chrono::seconds timeout) {
-        const auto until = std::chrono::steady_clock::now() + timeout;
-        int status = 0;
-        while (std::chrono::steady_clock::now() < until) {
-            if (::waitpid(editor, &status, WNOHANG) == editor) {
-                editor = -1;
-                return status;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int status = editor_process::WaitForExit(editor, timeout);
+        if (status != -1) {
+            editor = -1;
         }
-        return -1;
+        return status;
     }
 
     std::string folder;
