@@ -100,12 +100,15 @@ void FaceEditor::TrackPointer() {
     const uint8_t button = cursor->held[0];
     const bool onDisplay = displayKey && cursor->lastPick.object == displayKey;
     if (!onDisplay) {
-        // A release anywhere ends the drag; the press state follows the button even here, so
-        // that coming back with the button up starts nothing.
-        if (!button && dragging) {
-            EndDrag();
+        // A release anywhere ends the drag. A held button leaves the press state alone: the
+        // cursor may pick the display only a frame after the button went down, and that frame
+        // must still count as the press.
+        if (!button) {
+            if (dragging) {
+                EndDrag();
+            }
+            buttonBefore = 0;
         }
-        buttonBefore = button;
         return;
     }
     if (button && !buttonBefore) {

@@ -286,6 +286,29 @@ TEST_F(FaceZonesTest, AReleaseAnywhereEndsTheDragAndTheMapFollows) {
     EXPECT_EQ(editor->selectedZone, 2);
 }
 
+// The cursor may pick the display a frame after the button went down: that frame is still the
+// press, and a drag off the display keeps going until the button is up.
+TEST_F(FaceZonesTest, APressPickedAFrameLateStillStartsTheDrag) {
+    int display = 0;
+    editor->displayKey = &display;
+    editor->closed = 0;
+    cursor->held[0] = 1;
+    cursor->lastPick.object = nullptr;
+    editor->Update(0);
+    EXPECT_EQ(editor->dragging, 0);
+    cursor->lastPick.object = reinterpret_cast<BodyInstance*>(&display);
+    editor->Update(0);
+    EXPECT_EQ(editor->dragging, 1);
+    EXPECT_EQ(editor->selectedZone, 1);
+    cursor->lastPick.object = nullptr;
+    editor->Update(0);
+    EXPECT_EQ(editor->dragging, 1);
+    cursor->held[0] = 0;
+    editor->Update(0);
+    EXPECT_EQ(editor->dragging, 0);
+    EXPECT_EQ(editor->buttonBefore, 0);
+}
+
 TEST_F(FaceZonesTest, TheOverlayShowsEdgesAndTheSelectedZonesHandles) {
     editor->DrawOverlay();
     const PlanarImage& shown = editor->OverlayImage();

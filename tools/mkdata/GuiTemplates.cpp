@@ -1,7 +1,9 @@
 // The template objects every widget is cloned from: a window panel ("fond" carrying the title
 // label, the "titre" bar that drags the menu, the "close" box, and the "dummy" point under the
 // panel where the first child hangs) and a button plate with its own "dummy" where the next
-// widget starts. Label textures are 128 x 32: eight 16 x 32 glyph cells on one row.
+// widget starts, and a square picture plate (the face editor's photo display, a patchwork) with a
+// 256 x 256 texture, larger than a button so a picture can be worked on with the mouse. Label
+// textures are 128 x 32: eight 16 x 32 glyph cells on one row.
 #include "tools/mkdata/MkData.h"
 #include "tools/mkdata/MkTexture.h"
 #include "tools/mkdata/ModelShapes.h"
@@ -57,8 +59,25 @@ bool WriteButtonTemplate(const MkDataFolder& data) {
            model.Save(data.Path("GuiButton.3ds"));
 }
 
+bool WriteBitmapTemplate(const MkDataFolder& data) {
+    constexpr int SIDE = 256;
+    Model3ds model;
+    ModelMaterial picture("guibmp");
+    picture.textureFile = "guibmp.tga";
+    model.materials = {picture};
+    const int fond = model.AddNode("fond", -1, Vector3(0, 0, 0));
+    AddLabelBox(model.nodes[fond], Vector3(-96, -180, -1), Vector3(96, 12, 1), "guibmp");
+    model.AddDummy("dummy", fond, Vector3(0, -196, 0));
+    return SaveTexture(data.Path("guibmp.tga"), SIDE, SIDE,
+                       [](int x, int y) {
+                           const bool border = x == 0 || y == 0 || x == SIDE - 1 || y == SIDE - 1;
+                           return border ? 0xFFB0B8C0u : 0xFF181C20u;
+                       }) &&
+           model.Save(data.Path("GuiBitmap.3ds"));
+}
+
 bool WriteGuiTemplates(const MkDataFolder& data) {
-    return WriteWindowTemplate(data) && WriteButtonTemplate(data);
+    return WriteWindowTemplate(data) && WriteButtonTemplate(data) && WriteBitmapTemplate(data);
 }
 
 } // namespace

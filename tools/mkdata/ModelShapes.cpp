@@ -36,7 +36,14 @@ void AddBox(ModelNode& node, const Vector3& lo, const Vector3& hi, const std::st
 void AddLabelBox(ModelNode& node, const Vector3& lo, const Vector3& hi,
                  const std::string& material) {
     const auto first = static_cast<std::ptrdiff_t>(node.faces.size());
+    const size_t firstPoint = node.points.size();
     AddBox(node, lo, hi, material);
+    // The four rims show the picture's corner texel (a label's frame) rather than the whole
+    // label squeezed into a strip, which a view from above or below would show as ghost text.
+    for (size_t i = firstPoint + 8; i < node.points.size(); ++i) {
+        node.uv[2 * i] = 0.0f;
+        node.uv[2 * i + 1] = 0.0f;
+    }
     // The two z faces (the box's first four triangles) again at the end, their u running with
     // the view's x: the engine mirrors the file's x, so the box's own mapping reads backwards.
     node.faces.erase(node.faces.begin() + first, node.faces.begin() + first + 4);
