@@ -54,6 +54,12 @@ int OrvMak::Step() {
     if (KeyHeld(VK_LEFT) || KeyHeld(VK_NUMPAD1)) {
         turntableAngle += ORVMAK_KEY_TURN;
     }
+    // The keyframer's gestures (the idle one) move the body's root on every update, which in
+    // head mode would carry the five-times-larger head far above the podium, out of the view.
+    // Steps run after every controller's update, so the head is put back before the frame.
+    if (displayMode == ORVMAK_HEAD_ONLY) {
+        PlaceOnPodium();
+    }
     return 0;
 }
 

@@ -119,6 +119,19 @@ TEST_F(DisplayTest, HeadModeHidesEverythingOutsideTheNeckAndRaisesTheNeckAbove) 
     EXPECT_FALSE(Hidden(BASSIN));
 }
 
+// The keyframer's gestures move the root on their updates; every step puts the head back.
+TEST_F(DisplayTest, HeadModeKeepsTheNeckOverThePodiumWhileAGestureMovesTheRoot) {
+    OrvMak* builder = MakeBuilder();
+    builder->SetDisplayMode(ORVMAK_HEAD_ONLY);
+    Node(BASSIN).position = Vector3(0, 90, 0);
+    builder->Step();
+    ExpectVector(Node(BASSIN).position, 0, ORVMAK_NECK_HEIGHT - 300.0f, 0);
+    builder->SetDisplayMode(ORVMAK_WHOLE_BODY);
+    Node(BASSIN).position = Vector3(0, 95, 0);
+    builder->Step();
+    ExpectVector(Node(BASSIN).position, 0, 95, 0);
+}
+
 TEST_F(DisplayTest, HeadModeWithoutANeckHidesEveryNodeAndKeepsThePosition) {
     Log().withNeck = false;
     OrvMak* builder = MakeBuilder();

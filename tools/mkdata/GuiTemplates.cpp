@@ -1,32 +1,44 @@
-// The template objects every widget is cloned from: a window panel ("fond" carrying the title
+// The template objects every widget is cloned from: window panels ("fond" carrying the title
 // label, the "titre" bar that drags the menu, the "close" box, and the "dummy" point under the
-// panel where the first child hangs) and a button plate with its own "dummy" where the next
-// widget starts, and a square picture plate (the face editor's photo display, a patchwork) with a
+// panel where the first child hangs), a button plate with its own "dummy" where the next widget
+// starts, and a square picture plate (the face editor's photo display, a patchwork) with a
 // 256 x 256 texture, larger than a button so a picture can be worked on with the mouse. Label
-// textures are 128 x 32: eight 16 x 32 glyph cells on one row.
+// textures are 32 texels high, a 16 x 32 glyph cell per character: the menus' panels have 8,
+// the others' panels and every button 16.
 #include "tools/mkdata/MkData.h"
 #include "tools/mkdata/MkTexture.h"
 #include "tools/mkdata/ModelShapes.h"
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
 constexpr int LABEL_WIDTH = 128;
 constexpr int LABEL_HEIGHT = 32;
+// Buttons carry sixteen cells, so entries such as a gesture slot's "Courbette :2" read whole;
+// their glyphs are drawn a little narrower on the wider plate.
+constexpr int BUTTON_LABEL_WIDTH = 256;
 
 // A plate of fill with a one-texel frame of edge.
-bool SavePlate(const MkDataFolder& data, const char* file, uint32_t fill, uint32_t edge) {
-    return SaveTexture(data.Path(file), LABEL_WIDTH, LABEL_HEIGHT, [=](int x, int y) {
-        const bool border = x == 0 || y == 0 || x == LABEL_WIDTH - 1 || y == LABEL_HEIGHT - 1;
+bool SavePlate(const MkDataFolder& data, const char* file, uint32_t fill, uint32_t edge,
+               int width = LABEL_WIDTH) {
+    return SaveTexture(data.Path(file), width, LABEL_HEIGHT, [=](int x, int y) {
+        const bool border = x == 0 || y == 0 || x == width - 1 || y == LABEL_HEIGHT - 1;
         return border ? edge : fill;
     });
 }
 
-bool WriteWindowTemplate(const MkDataFolder& data) {
+// A window panel half as wide again as its label texture has cells of 16 texels: the menus'
+// 128-texel panel, and the sub-windows' and dialogs' 256-texel one, whose titles (a gesture
+// slot's "Courbette :2", a dialog's "IMPORT PHOTO") read whole.
+bool WriteWindowTemplate(const MkDataFolder& data, const char* object, const std::string& material,
+                         int textureWidth) {
+    const std::string texture = material + ".tga";
+    const float half = textureWidth == LABEL_WIDTH ? 64.0f : 96.0f;
     Model3ds model;
-    ModelMaterial panel("guiwin");
-    panel.textureFile = "guiwin.tga";
+    ModelMaterial panel(material);
+    panel.textureFile = texture;
     ModelMaterial bar("guibar");
     bar.diffuse[0] = 0.25f;
     bar.diffuse[1] = 0.35f;
@@ -37,14 +49,14 @@ bool WriteWindowTemplate(const MkDataFolder& data) {
     shut.diffuse[2] = 0.2f;
     model.materials = {panel, bar, shut};
     const int fond = model.AddNode("fond", -1, Vector3(0, 0, 0));
-    AddLabelBox(model.nodes[fond], Vector3(-64, -16, -1), Vector3(64, 16, 1), "guiwin");
+    AddLabelBox(model.nodes[fond], Vector3(-half, -16, -1), Vector3(half, 16, 1), material);
     const int titre = model.AddNode("titre", fond, Vector3(0, 20, 0));
-    AddBox(model.nodes[titre], Vector3(-64, 16, -1), Vector3(48, 24, 1), "guibar");
-    const int close = model.AddNode("close", fond, Vector3(56, 20, 0));
-    AddBox(model.nodes[close], Vector3(50, 16, -1), Vector3(64, 24, 1), "guiclose");
+    AddBox(model.nodes[titre], Vector3(-half, 16, -1), Vector3(half - 16, 24, 1), "guibar");
+    const int close = model.AddNode("close", fond, Vector3(half - 8, 20, 0));
+    AddBox(model.nodes[close], Vector3(half - 14, 16, -1), Vector3(half, 24, 1), "guiclose");
     model.AddDummy("dummy", fond, Vector3(0, -30, 0));
-    return SavePlate(data, "guiwin.tga", 0xFF203060, 0xFF8090C0) &&
-           model.Save(data.Path("GuiWindow.3ds"));
+    return SavePlate(data, texture.c_str(), 0xFF203060, 0xFF8090C0, textureWidth) &&
+           model.Save(data.Path(std::string(object) + ".3ds"));
 }
 
 bool WriteButtonTemplate(const MkDataFolder& data) {
@@ -53,9 +65,9 @@ bool WriteButtonTemplate(const MkDataFolder& data) {
     plate.textureFile = "guibut.tga";
     model.materials = {plate};
     const int bouton = model.AddNode("bouton", -1, Vector3(0, 0, 0));
-    AddLabelBox(model.nodes[bouton], Vector3(-64, -12, -1), Vector3(64, 12, 1), "guibut");
+    AddLabelBox(model.nodes[bouton], Vector3(-96, -12, -1), Vector3(96, 12, 1), "guibut");
     model.AddDummy("dummy", bouton, Vector3(0, -28, 0));
-    return SavePlate(data, "guibut.tga", 0xFF505860, 0xFFB0B8C0) &&
+    return SavePlate(data, "guibut.tga", 0xFF505860, 0xFFB0B8C0, BUTTON_LABEL_WIDTH) &&
            model.Save(data.Path("GuiButton.3ds"));
 }
 
@@ -77,7 +89,9 @@ bool WriteBitmapTemplate(const MkDataFolder& data) {
 }
 
 bool WriteGuiTemplates(const MkDataFolder& data) {
-    return WriteWindowTemplate(data) && WriteButtonTemplate(data) && WriteBitmapTemplate(data);
+    return WriteWindowTemplate(data, "GuiWindow", "guiwin", LABEL_WIDTH) &&
+           WriteWindowTemplate(data, "GuiPanel", "guipanel", BUTTON_LABEL_WIDTH) &&
+           WriteButtonTemplate(data) && WriteBitmapTemplate(data);
 }
 
 } // namespace

@@ -20,6 +20,7 @@ const Vector3 BAR_CENTRE(0.0f, -700.0f, 0.0f);
 constexpr float BAR_HALF_WIDTH = 1500.0f; // the key steps share the bar's x extent
 constexpr float BAR_HALF_HEIGHT = 70.0f;
 constexpr int KEY_MARKERS = 16;
+constexpr float HANG_DROP = 1450.0f; // the plate's top (1400) a little under the origin
 
 struct Marker {
     const char* name;
@@ -93,6 +94,16 @@ bool WriteKeyMesh(const MkDataFolder& data) {
         AddPlate(model.nodes[button], 120, 25, 30, 45, "keyknob");
     }
     model.AddDummy("dummy", plate, Vector3(0, -950, 0));
+    // The puppet hangs from the slot window's title by the plate's pivot: everything goes down
+    // but that pivot, so the plate hangs below it, clear of the title, rather than around it.
+    for (ModelNode& node : model.nodes) {
+        if (&node != &model.nodes[plate]) {
+            node.pivot.y -= HANG_DROP;
+        }
+        for (Vector3& point : node.points) {
+            point.y -= HANG_DROP;
+        }
+    }
     if (!data.MakeFolder("systeme/brozer") || !model.Save(data.Path("systeme/brozer/Key.3DS"))) {
         std::fprintf(stderr, "mkdata: cannot write systeme/brozer/Key.3DS\n");
         return false;
