@@ -31,6 +31,7 @@ Kestrova::Kestrova(SceneRoot* root, World* world)
 }
 
 Kestrova::~Kestrova() {
+    RemoveWidgetHooks();
     --instanceCount;
 }
 
@@ -47,6 +48,7 @@ Kestrova* Kestrova::Create(SceneRoot* root, World* world, QRN_File* scene) {
         delete cursor;
         return nullptr;
     }
+    cursor->InstallWidgetHooks();
     return cursor;
 }
 

@@ -80,6 +80,11 @@ class Kestrova : public SceneController {
 
     static int InstanceCount();
 
+    // Gives the GUI widgets this cursor's pointer points, drag movement and held buttons
+    // (Create does it); the destructor takes them back when they are this cursor's.
+    void InstallWidgetHooks();
+    void RemoveWidgetHooks();
+
     // Read by the other controllers (the GUI controller also clears clickEvent[0] and held[2]
     // when it consumes a click).
     uint8_t shown = 0;

@@ -4,6 +4,8 @@
 #include "app/AppCore.h"
 #include "app/StartScreen.h"
 #include "app/gui/CAMAK.h"
+#include "app/gui/GuiLayer.h"
+#include "app/gui/GuiWidget.h"
 #include "app/gui/Kestrova.h"
 #include "core/MathTables.h"
 #include "core/SectionFile.h"
@@ -90,6 +92,16 @@ class CursorTest : public ::testing::Test {
         now += 16;
         root.Tick(now);
         Render(hit);
+    }
+    // The camera 100 behind the origin looking down +z; the render picked the view's middle
+    // at depth 200 (the world point (0, 0, 100)).
+    void PickMiddleAt200FromBehindTheOrigin() {
+        Camera* camera = world.GetCamera(0);
+        camera->position = Vector3(0, 0, -100);
+        camera->SetAngles(0, 0, 0);
+        GlobalPick.pick.pointerX = 320.0f;
+        GlobalPick.pick.pointerY = 240.0f;
+        GlobalPick.pick.depth = 200.0f;
     }
     bool CursorShown(const char* name) {
         BodyInstance* object = world.FindObject(name);
@@ -394,12 +406,7 @@ TEST_F(CursorTest, EnableDecidesWhetherTheNextRenderPicks) {
 TEST_F(CursorTest, DragsFollowThePointerAtTheirDepth) {
     Kestrova* cursor = MakeCursor();
     ASSERT_NE(cursor, nullptr);
-    Camera* camera = world.GetCamera(0);
-    camera->position = Vector3(0, 0, -100);
-    camera->SetAngles(0, 0, 0);
-    GlobalPick.pick.pointerX = 320.0f;
-    GlobalPick.pick.pointerY = 240.0f;
-    GlobalPick.pick.depth = 200.0f;
+    PickMiddleAt200FromBehindTheOrigin();
     ExpectNear(cursor->PointerWorldPoint(), Vector3(0, 0, 100));
     ExpectNear(cursor->pointerPoint, Vector3(0, 0, 200));
 
@@ -423,6 +430,38 @@ TEST_F(CursorTest, DragsFollowThePointerAtTheirDepth) {
     GlobalPick.pick.depth = 0.5f; // too near: the stored point stands
     ExpectNear(cursor->PointerWorldPoint(), Vector3(20, 20, 100));
     ExpectNear(cursor->pointerPoint, Vector3(0, 0, 0));
+}
+
+// The GUI layers drag widgets through the cursor's hooks: the buttons it holds, the pointer's
+// movement and its world point; they go with the cursor that gave them.
+TEST_F(CursorTest, TheWidgetsDragThroughTheCursorsHooksWhileItLives) {
+    Kestrova* cursor = MakeCursor();
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_NE(GuiCursorHooks.buttonHeld, nullptr);
+    ASSERT_NE(GuiCursorHooks.pointerDelta, nullptr);
+    ASSERT_NE(WidgetPointerWorldPoint, nullptr);
+    const struct {
+        int held; // index of the cursor's button
+        int capture;
+    } buttons[] = {{0, CAPTURE_FIRST}, {1, CAPTURE_MIDDLE}, {2, CAPTURE_SECOND}};
+    for (const auto& b : buttons) {
+        EXPECT_FALSE(GuiCursorHooks.buttonHeld(b.capture)) << b.capture;
+        cursor->held[b.held] = 1;
+        EXPECT_TRUE(GuiCursorHooks.buttonHeld(b.capture)) << b.capture;
+        cursor->held[b.held] = 0;
+    }
+    EXPECT_FALSE(GuiCursorHooks.buttonHeld(0));
+
+    PickMiddleAt200FromBehindTheOrigin();
+    ExpectNear(WidgetPointerWorldPoint(), Vector3(0, 0, 100));
+    cursor->pointer.x = 352.0f;
+    cursor->pointer.y = 240.0f;
+    cursor->held[0] = 1;
+    ExpectNear(GuiCursorHooks.pointerDelta(box), Vector3(20, 0, 0));
+
+    root.DeleteAll();
+    EXPECT_EQ(GuiCursorHooks.buttonHeld, nullptr);
+    EXPECT_EQ(WidgetPointerWorldPoint, nullptr);
 }
 
 TEST_F(CursorTest, ThePointerToWorldIsAtTheTakenPicksDepth) {

@@ -28,7 +28,9 @@ struct Marker {
     float y;
 };
 
-// The joints as a figure seen from the front: its left ("-G") on the viewer's right.
+// The joints as a figure seen from the front: its left ("-G") on the viewer's right, as the
+// avatar facing the viewer has it.
+constexpr float FIGURE_MIDDLE = 800.0f;
 const Marker JOINTS[] = {
     {"CENTER", 800, 330},    {"BASSIN", 800, 230},      {"HANCHE-G", 900, 180},
     {"ROTULE-G", 920, -60},  {"CHEVILLE-G", 930, -290}, {"HANCHE-D", 700, 180},
@@ -69,7 +71,9 @@ bool WriteKeyMesh(const MkDataFolder& data) {
     const int roller = model.AddNode("Roller", ball, BALL_CENTRE + Vector3(BALL_RADIUS, 0, 0));
     AddPlate(model.nodes[roller], 60, 90, 0, 30, "keysel");
     for (const Marker& m : JOINTS) {
-        const int joint = model.AddNode(m.name, plate, Vector3(m.x, m.y, 0));
+        // The engine shows the file's x mirrored: the figure is laid out in the file as the
+        // viewer would not see it, about its middle line.
+        const int joint = model.AddNode(m.name, plate, Vector3(2.0f * FIGURE_MIDDLE - m.x, m.y, 0));
         AddPlate(model.nodes[joint], 45, 45, 0, 20, "keyjoint");
     }
     const int selector = model.AddNode("Selector", plate, Vector3(800, 630, 0));
