@@ -125,7 +125,9 @@ bool KeyFramer::LowestPoint(float& lowest) {
     if (!base) {
         return false;
     }
-    body->UpdateRootMatrix();
+    // NOTE: the bounds bring the world matrices up to date themselves (rebuilding dirty locals);
+    // rebuilding the root's local from its angles here would wipe the turn the whole-body
+    // mode and the gestures write into its rotation.
     BoundingBox box;
     body->UpdateBounds(box);
     if (box.IsEmpty()) {

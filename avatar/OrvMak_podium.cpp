@@ -119,6 +119,9 @@ void OrvMak::SetDisplayMode(int mode) {
         SetHiddenOutsideNeck(false);
         avatarBody->SetScale(1.0f);
         avatarBody->UpdateRootMatrix();
+        // At scale 1 the root needs no rebuild from its angles, which would throw away every
+        // turn the keyframer (the whole-body roller) and the gestures write into its rotation.
+        avatarBody->RootNode()->flags &= ~BODY_NODE_DIRTY_MASK;
         PlaceOnPodium();
         if (keyframer) {
             keyframer->keysEnabled = 1;

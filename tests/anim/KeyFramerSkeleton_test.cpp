@@ -111,6 +111,22 @@ TEST_F(KeyFramerSkeletonTest, TheWholeBodyTurnsEvenForAHandleOppositeItsBone) {
     EXPECT_NEAR(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w, 1.0f, 1e-5f);
 }
 
+// The ground contact after the solve measures the body as it stands: the turn written into
+// the root's local matrix is what the next frame draws.
+TEST_F(KeyFramerSkeletonTest, TheWholeBodyTurnSurvivesTheGroundContact) {
+    Choose(0);
+    Handle(0.6f, 0.6f, 0.53f);
+    const BodyNode& rootNode = full->nodes[0];
+    ASSERT_LT(std::fabs(rootNode.rotation.w), 0.999f);
+    Matrix34 turned;
+    turned.SetFromQuaternion(rootNode.rotation);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(rootNode.local.m[r][c], turned.m[r][c], 1e-5f) << r << "," << c;
+        }
+    }
+}
+
 TEST_F(KeyFramerSkeletonTest, TurningThePelvisKeepsTheLegsAndSpineInSpace) {
     const auto worldTurn = [this](int node) {
         return QuaternionProduct(full->nodes[1].rotation, full->nodes[node].rotation);

@@ -132,6 +132,19 @@ TEST_F(DisplayTest, HeadModeKeepsTheNeckOverThePodiumWhileAGestureMovesTheRoot) 
     ExpectVector(Node(BASSIN).position, 0, 95, 0);
 }
 
+// Whole-body mode leaves the root unmarked, so the turns gestures and the keyframer write into
+// its local matrix are drawn rather than rebuilt from its angles.
+TEST_F(DisplayTest, BackInWholeBodyModeTheRootKeepsTheTurnWrittenIntoIt) {
+    OrvMak* builder = MakeBuilder();
+    builder->SetDisplayMode(ORVMAK_HEAD_ONLY);
+    EXPECT_TRUE(Node(BASSIN).IsDirty());
+    builder->SetDisplayMode(ORVMAK_WHOLE_BODY);
+    Node(BASSIN).local.SetFromQuaternion(Quaternion{0.0f, 0.0f, 0.7071068f, 0.7071068f});
+    BoundingBox box;
+    builder->AvatarBody()->UpdateBounds(box);
+    EXPECT_NEAR(Node(BASSIN).local.m[1][0], 1.0f, 1e-5f);
+}
+
 TEST_F(DisplayTest, HeadModeWithoutANeckHidesEveryNodeAndKeepsThePosition) {
     Log().withNeck = false;
     OrvMak* builder = MakeBuilder();
