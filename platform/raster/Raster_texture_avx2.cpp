@@ -16,16 +16,11 @@
 
 namespace {
 
-// Fewer listed pixels than this at the end of the list go to the plain kernel (a group of eight
-// costs about as much as two single pixels).
-constexpr int AVX2_MIN_GROUP = 2;
-
+// floor() limited to +-1e9 (NaN gives the lower limit), as the plain kernels' FloorToInt.
 inline __m256i FloorToInt(__m256 f) {
     f = _mm256_max_ps(f, _mm256_set1_ps(-1.0e9f));
     f = _mm256_min_ps(f, _mm256_set1_ps(1.0e9f));
-    const __m256i i = _mm256_cvttps_epi32(f);
-    return _mm256_add_epi32(
-        i, _mm256_castps_si256(_mm256_cmp_ps(f, _mm256_cvtepi32_ps(i), _CMP_LT_OQ)));
+    return _mm256_cvttps_epi32(_mm256_floor_ps(f));
 }
 
 template <RasterAddress A> inline __m256i Address(__m256i i, __m256i mask) {
@@ -65,9 +60,11 @@ void SampleBilinear565(const RasterSpan& s, RasterWork& w, const RasterTexSetup&
                                                                                              t);
         return;
     }
-    const auto* texels = reinterpret_cast<const int*>(t.bits);
+    const auto* texels = reinterpret_cast<const uint16_t*>(t.bits);
     int k = 0;
-    for (; w.count - k >= AVX2_MIN_GROUP; k += RASTER_LANES) {
+    // Whole groups of eight, the last one padded (the padding entries sample pixel 0 of the span
+    // into texel slots past the list, which nothing reads).
+    for (; k < w.count; k += RASTER_LANES) {
         const __m256 i = _mm256_cvtepi32_ps(
             _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w.live + k))));
         const __m256 rhw =
@@ -94,9 +91,20 @@ void SampleBilinear565(const RasterSpan& s, RasterWork& w, const RasterTexSetup&
         // Both texels of a row as one word, the left one low.
         __m256i top, bottom;
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_add_epi32(x0, one), x1)) == -1) {
-            // Side by side everywhere: the word at the left texel holds both.
-            top = _mm256_i32gather_epi32(texels, top0, 2);
-            bottom = _mm256_i32gather_epi32(texels, bottom0, 2);
+            // Side by side everywhere: the word at the left texel holds both. Sixteen loads are
+            // quicker than two gathers on the processors measured.
+            alignas(32) int32_t a0[8], b0[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(a0), top0);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(b0), bottom0);
+            const auto word = [texels](int32_t at) {
+                int32_t v;
+                std::memcpy(&v, texels + at, sizeof v);
+                return v;
+            };
+            top = _mm256_setr_epi32(word(a0[0]), word(a0[1]), word(a0[2]), word(a0[3]),
+                                    word(a0[4]), word(a0[5]), word(a0[6]), word(a0[7]));
+            bottom = _mm256_setr_epi32(word(b0[0]), word(b0[1]), word(b0[2]), word(b0[3]),
+                                       word(b0[4]), word(b0[5]), word(b0[6]), word(b0[7]));
         } else {
             alignas(32) int32_t a0[8], b0[8], dx[8];
             _mm256_store_si256(reinterpret_cast<__m256i*>(a0), top0);
@@ -124,18 +132,6 @@ void SampleBilinear565(const RasterSpan& s, RasterWork& w, const RasterTexSetup&
             Store8(w.texel[c] + k, _mm256_srli_epi32(_mm256_madd_epi16(pair, wy), 8));
         }
         _mm_store_si128(reinterpret_cast<__m128i*>(w.texel[RASTER_CH_A] + k), _mm_set1_epi16(255));
-    }
-    if (k < w.count) {
-        // The last few pixels by the plain kernel, on a list of their own.
-        RasterWork tail;
-        tail.count = w.count - k;
-        std::memcpy(tail.live, w.live + k, static_cast<size_t>(tail.count));
-        RasterSelectTexture(RASTER_FORMAT_RGB565, RASTER_FILTER_BILINEAR, AU, AV, false,
-                            RASTER_KERNELS_PLAIN)(s, tail, t);
-        for (int c = 0; c < RASTER_CH_COUNT; ++c) {
-            std::memcpy(w.texel[c] + k, tail.texel[c],
-                        sizeof(uint16_t) * static_cast<size_t>(tail.count));
-        }
     }
 }
 
