@@ -78,6 +78,10 @@ struct RasterKernels {
     RasterFogFn fog = nullptr;
     RasterWriteFn write = nullptr;
     bool depthWrite = false;
+    // Where one kernel does the texture, combine and write stages at once (for the texture's
+    // minifying and magnifying filters); null where the stages run one by one.
+    RasterTexFn shadeMin = nullptr;
+    RasterTexFn shadeMag = nullptr;
 };
 
 // Which kernels the selectors give: the fastest the processor runs (AVX2 where it has it, else
@@ -111,6 +115,11 @@ RasterTexFn RasterSelectTextureSse2(RasterFormat format, RasterFilter filter, Ra
 RasterTexFn RasterSelectTextureAvx2(RasterFormat format, RasterFilter filter, RasterAddress u,
                                     RasterAddress v, bool key);
 bool RasterHasAvx2();
+// The AVX2 kernels that sample a texture, modulate by the vertex colour and store into a 5-6-5
+// target without blending in one pass; null for what they do not cover. Only where
+// RasterHasAvx2(), and only for textures whose rows start on a texel (an even pitch).
+RasterTexFn RasterSelectShadeAvx2(RasterFormat format, RasterFilter filter, RasterAddress u,
+                                  RasterAddress v);
 RasterColorFn RasterSelectColorSse2(RasterColorOp colorOp, RasterAlphaOp alphaOp);
 RasterWriteFn RasterSelectWriteSse2(RasterFormat target, bool blend, RasterBlend src,
                                     RasterBlend dst);

@@ -97,6 +97,7 @@ bool Rasterizer::SetState(const RasterState& s) {
     if (kernels.fog != nullptr && s.fog == RASTER_FOG_VERTEX) {
         neededAttrs |= 1u << RASTER_ATTR_FOG;
     }
+    SelectShadeKernels();
     pixel.alphaRef = s.alphaRef;
     pixel.fogColor = s.fogColor & 0xFFFFFF;
     pixel.fogTable = s.fogTable;
@@ -119,6 +120,21 @@ void Rasterizer::SelectWriteKernel(RasterFormat format) {
     writeFormat = format;
 }
 
+void Rasterizer::SelectShadeKernels() {
+    const RasterState& s = state;
+    kernels.shadeMin = kernels.shadeMag = nullptr;
+    const bool replace =
+        !s.blend || (s.blendSrc == RASTER_BLEND_ONE && s.blendDst == RASTER_BLEND_ZERO);
+    if (kernelSet != RASTER_KERNELS_FAST || !RasterHasAvx2() || !usesTexture || !s.colorWrite ||
+        !replace || s.colorOp != RASTER_COLOR_MODULATE || s.colorKey ||
+        kernels.alpha != nullptr || kernels.fog != nullptr || kernels.write == nullptr ||
+        writeFormat != RASTER_FORMAT_RGB565) {
+        return;
+    }
+    kernels.shadeMin = RasterSelectShadeAvx2(textureFormat, s.minFilter, s.addressU, s.addressV);
+    kernels.shadeMag = RasterSelectShadeAvx2(textureFormat, s.magFilter, s.addressU, s.addressV);
+}
+
 bool Rasterizer::BeginDraw() {
     if (!stateGood || work == nullptr || colorTarget == nullptr || colorTarget->IsEmpty()) {
         return false;
@@ -130,6 +146,7 @@ bool Rasterizer::BeginDraw() {
     // The surfaces may have been recreated in another format since the kernels were chosen.
     if (state.colorWrite && (kernels.write == nullptr || writeFormat != cf)) {
         SelectWriteKernel(cf);
+        SelectShadeKernels();
     }
     const RasterSurface* depth = depthTarget;
     if (depth != nullptr &&
@@ -151,6 +168,7 @@ bool Rasterizer::BeginDraw() {
         }
         if (t->Format() != textureFormat) {
             SelectTextureKernels(t->Format());
+            SelectShadeKernels();
         }
         tex.bits = t->Bits();
         tex.pitch = t->Pitch();
@@ -166,6 +184,7 @@ bool Rasterizer::BeginDraw() {
 void Rasterizer::SelectTextureFilter(bool minify) {
     const RasterFilter filter = minify ? state.minFilter : state.magFilter;
     texFn = minify ? kernels.texMin : kernels.texMag;
+    shadeFn = tex.pitch % 2 == 0 ? (minify ? kernels.shadeMin : kernels.shadeMag) : nullptr;
     // Bilinear kernels take coordinates with 8 bits of fraction.
     const float sub = filter == RASTER_FILTER_BILINEAR ? 256.0f : 1.0f;
     tex.scaleU = static_cast<float>(tex.widthMask + 1) * sub;
@@ -304,6 +323,13 @@ void Rasterizer::PlanAttributes(const float (*attrs)[RASTER_ATTR_COUNT], int ver
 void Rasterizer::RunKernels(RasterSpan& span) {
     RasterWork& w = *work;
     if (kernels.depth(span, w) == 0) {
+        return;
+    }
+    if (shadeFn != nullptr && usesTexture) {
+        shadeFn(span, w, tex);
+        if (kernels.depthWrite) {
+            RasterWriteDepth(span, w);
+        }
         return;
     }
     if (texFn != nullptr && usesTexture) {

@@ -65,6 +65,8 @@ class Rasterizer {
     void SelectTextureFilter(bool minify);
     void SelectTextureKernels(RasterFormat format);
     void SelectWriteKernel(RasterFormat format);
+    // The one-pass kernels where the state and the kernel set allow them.
+    void SelectShadeKernels();
 
     RasterState state;
     RasterKernelSet kernelSet = RASTER_KERNELS_FAST;
@@ -81,6 +83,7 @@ class Rasterizer {
     RasterTexSetup tex;
     RasterPixelSetup pixel;
     RasterTexFn texFn = nullptr;
+    RasterTexFn shadeFn = nullptr; // the texture, combine and write stages at once, or null
     uint32_t neededAttrs = 0; // bit per RASTER_ATTR_ the kernels read
     // Set by PlanAttributes for the running primitive.
     uint32_t varyingAttrs = 0;
