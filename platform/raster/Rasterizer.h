@@ -90,11 +90,14 @@ class Rasterizer {
     int activeCount = 0;
     uint8_t active[RASTER_ATTR_COUNT] = {};
     // The integer attributes in span order (z, red, green, blue, alpha, fog): their value when
-    // not stepped, and which are stepped.
+    // not stepped, and their step.
     uint32_t fixedConst[6] = {};
-    int fixedVaryingCount = 0;
-    uint8_t fixedVarying[6] = {};
     int64_t fixedStep[6] = {};
+    // Red, green, blue and alpha for the four-lane span setup: all ones where stepped, and
+    // their steps (0 where not stepped); a bit per stepped one.
+    alignas(16) uint32_t fixedColourLanes[4] = {};
+    alignas(16) int32_t fixedColourSteps[4] = {};
+    uint32_t fixedColourMask = 0;
     std::unique_ptr<RasterWork> work;
     uint64_t pixelsDrawn = 0;
 };
