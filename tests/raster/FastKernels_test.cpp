@@ -243,15 +243,20 @@ TEST_F(FastKernels, EveryBlendIntoBothTargetFormats) {
 }
 
 TEST_F(FastKernels, EveryDepthTestModeAndTheStagesAfterIt) {
+    // Under both filters: the bilinear one has a kernel of its own after the depth test.
     for (int cmp = 0; cmp < RASTER_CMP_COUNT; ++cmp) {
         for (const RasterDepthMode mode : {RASTER_DEPTH_Z, RASTER_DEPTH_W}) {
             for (const bool write : {false, true}) {
-                RasterState s = Base();
-                s.depthFunc = static_cast<RasterCompare>(cmp);
-                s.depthMode = mode;
-                s.depthWrite = write;
-                ExpectSame(s, "depth " + std::to_string(cmp) + " mode " + std::to_string(mode) +
-                                  " write " + std::to_string(write));
+                for (const RasterFilter filter : {RASTER_FILTER_POINT, RASTER_FILTER_BILINEAR}) {
+                    RasterState s = Base();
+                    s.depthFunc = static_cast<RasterCompare>(cmp);
+                    s.depthMode = mode;
+                    s.depthWrite = write;
+                    s.minFilter = s.magFilter = filter;
+                    ExpectSame(s, "depth " + std::to_string(cmp) + " mode " +
+                                      std::to_string(mode) + " write " + std::to_string(write) +
+                                      " filter " + std::to_string(filter));
+                }
             }
         }
     }
