@@ -84,12 +84,14 @@ struct RasterKernels {
     RasterTexFn shadeMag = nullptr;
 };
 
-// Which kernels the selectors give: the fastest the processor runs (AVX2 where it has it, else
-// SSE2), the SSE2 ones alone, or the plain loops both are checked against.
+// Which kernels the selectors give: the fastest the processor runs (AVX-512 or AVX2 where it has
+// them, else SSE2), the SSE2 ones alone, the AVX2 ones without AVX-512 (SSE2 where the processor
+// lacks AVX2), or the plain loops all are checked against.
 enum RasterKernelSet : uint8_t {
     RASTER_KERNELS_FAST = 0,
     RASTER_KERNELS_PLAIN = 1,
-    RASTER_KERNELS_SSE2 = 2
+    RASTER_KERNELS_SSE2 = 2,
+    RASTER_KERNELS_AVX2 = 3
 };
 
 // needValues: the depth of each pixel is wanted (test, write or fog table) even if cmp passes
@@ -120,6 +122,10 @@ bool RasterHasAvx2();
 // RasterHasAvx2(), and only for textures whose rows start on a texel (an even pitch).
 RasterTexFn RasterSelectShadeAvx2(RasterFormat format, RasterFilter filter, RasterAddress u,
                                   RasterAddress v);
+// The same sixteen pixels a step (Raster_texture_avx512.cpp), only where RasterHasAvx512().
+RasterTexFn RasterSelectShadeAvx512(RasterFormat format, RasterFilter filter, RasterAddress u,
+                                    RasterAddress v);
+bool RasterHasAvx512(); // AVX-512 with its byte, word and 128/256-bit forms
 RasterColorFn RasterSelectColorSse2(RasterColorOp colorOp, RasterAlphaOp alphaOp);
 RasterWriteFn RasterSelectWriteSse2(RasterFormat target, bool blend, RasterBlend src,
                                     RasterBlend dst);

@@ -127,14 +127,19 @@ void Rasterizer::SelectShadeKernels() {
     kernels.shadeMin = kernels.shadeMag = nullptr;
     const bool replace =
         !s.blend || (s.blendSrc == RASTER_BLEND_ONE && s.blendDst == RASTER_BLEND_ZERO);
-    if (kernelSet != RASTER_KERNELS_FAST || !RasterHasAvx2() || !usesTexture || !s.colorWrite ||
+    const bool wide = kernelSet == RASTER_KERNELS_FAST || kernelSet == RASTER_KERNELS_AVX2;
+    if (!wide || !RasterHasAvx2() || !usesTexture || !s.colorWrite ||
         !replace || s.colorOp != RASTER_COLOR_MODULATE || s.colorKey ||
         kernels.alpha != nullptr || kernels.fog != nullptr || kernels.write == nullptr ||
         writeFormat != RASTER_FORMAT_RGB565) {
         return;
     }
-    kernels.shadeMin = RasterSelectShadeAvx2(textureFormat, s.minFilter, s.addressU, s.addressV);
-    kernels.shadeMag = RasterSelectShadeAvx2(textureFormat, s.magFilter, s.addressU, s.addressV);
+    // Sixteen pixels a step where the processor has AVX-512, else eight.
+    const auto select = kernelSet == RASTER_KERNELS_FAST && RasterHasAvx512()
+                            ? RasterSelectShadeAvx512
+                            : RasterSelectShadeAvx2;
+    kernels.shadeMin = select(textureFormat, s.minFilter, s.addressU, s.addressV);
+    kernels.shadeMag = select(textureFormat, s.magFilter, s.addressU, s.addressV);
 }
 
 bool Rasterizer::BeginDraw() {
