@@ -58,10 +58,10 @@ inline __m512i Words(const uint16_t* texels, const int32_t* at) {
 
 // (start + step x index) >> 16 for the sixteen indices, as 16-bit lanes.
 inline __m256i FixedAt(int32_t start, int32_t step, __m512i index) {
-    return _mm512_cvtepi32_epi16(_mm512_srli_epi32(
-        _mm512_add_epi32(_mm512_set1_epi32(start),
-                         _mm512_mullo_epi32(_mm512_set1_epi32(step), index)),
-        16));
+    return _mm512_cvtepi32_epi16(
+        _mm512_srli_epi32(_mm512_add_epi32(_mm512_set1_epi32(start),
+                                           _mm512_mullo_epi32(_mm512_set1_epi32(step), index)),
+                          16));
 }
 
 // round(a x b / 255) per 16-bit lane for a, b in 0..255, as RasterMul255.
@@ -165,8 +165,9 @@ RasterTexFn RasterSelectShadeAvx512(RasterFormat format, RasterFilter filter, Ra
         return nullptr;
     }
     if (u == RASTER_ADDRESS_WRAP) {
-        return v == RASTER_ADDRESS_WRAP ? ShadeBilinear565<RASTER_ADDRESS_WRAP, RASTER_ADDRESS_WRAP>
-                                        : ShadeBilinear565<RASTER_ADDRESS_WRAP, RASTER_ADDRESS_CLAMP>;
+        return v == RASTER_ADDRESS_WRAP
+                   ? ShadeBilinear565<RASTER_ADDRESS_WRAP, RASTER_ADDRESS_WRAP>
+                   : ShadeBilinear565<RASTER_ADDRESS_WRAP, RASTER_ADDRESS_CLAMP>;
     }
     return v == RASTER_ADDRESS_WRAP ? ShadeBilinear565<RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_WRAP>
                                     : ShadeBilinear565<RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_CLAMP>;

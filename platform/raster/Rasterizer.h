@@ -54,7 +54,8 @@ class Rasterizer {
     void DrawLine(const RasterVertex& v0, const RasterVertex& v1);
     // Runs the kernels over n pixels of row y from x, with the attributes (RASTER_ATTR_ order)
     // at the first pixel's centre and their change per pixel.
-    void EmitSpan(int y, int x, int n, const float* start, const float* step);
+    // Inline (Rasterizer_span.h), in the row loops.
+    inline void EmitSpan(int y, int x, int n, const float* start, const float* step);
     void RunKernels(RasterSpan& span);
     // Decides, for a primitive with these vertex attributes, which attributes must be stepped
     // across its spans (needed by the state and not the same at every vertex); the others are

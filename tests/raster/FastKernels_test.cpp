@@ -1,8 +1,8 @@
 // The SSE2 (and, where the processor has them, AVX2 and AVX-512) pixel kernels against the plain
-// loops they replace: a table of triangles (tiny, sliver, clipped, perspective-steep, longer than a chunk,
-// Gouraud-shaded) drawn under every blend, filter, addressing, texture format, colour and alpha
-// operation, key, depth test and target format must leave the same colour and depth pixels, bit
-// for bit.
+// loops they replace: a table of triangles (tiny, sliver, clipped, perspective-steep, longer than a
+// chunk, Gouraud-shaded) drawn under every blend, filter, addressing, texture format, colour and
+// alpha operation, key, depth test and target format must leave the same colour and depth pixels,
+// bit for bit.
 #include "platform/raster/RasterBlit.h"
 #include "platform/raster/RasterPixel.h"
 #include "platform/raster/RasterSurface.h"
@@ -254,9 +254,9 @@ TEST_F(FastKernels, EveryDepthTestModeAndTheStagesAfterIt) {
                     s.depthMode = mode;
                     s.depthWrite = write;
                     s.minFilter = s.magFilter = filter;
-                    ExpectSame(s, "depth " + std::to_string(cmp) + " mode " +
-                                      std::to_string(mode) + " write " + std::to_string(write) +
-                                      " filter " + std::to_string(filter));
+                    ExpectSame(s, "depth " + std::to_string(cmp) + " mode " + std::to_string(mode) +
+                                      " write " + std::to_string(write) + " filter " +
+                                      std::to_string(filter));
                 }
             }
         }
