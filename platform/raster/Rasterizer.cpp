@@ -261,11 +261,8 @@ void Rasterizer::PlanAttributes(const float (*attrs)[RASTER_ATTR_COUNT], int ver
     }
 }
 
-void Rasterizer::RunKernels(RasterSpan& span) {
+void Rasterizer::RunShading(RasterSpan& span) {
     RasterWork& w = *work;
-    if (kernels.depth(span, w) == 0) {
-        return;
-    }
     if (shadeFn != nullptr && usesTexture) {
         shadeFn(span, w, tex);
         if (kernels.depthWrite) {

@@ -11,6 +11,8 @@
 #include "platform/raster/RasterTypes.h"
 #include "platform/raster/Raster_local.h"
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <memory>
 
@@ -53,10 +55,14 @@ class Rasterizer {
     void DrawTriangle(const RasterVertex& v0, const RasterVertex& v1, const RasterVertex& v2);
     void DrawLine(const RasterVertex& v0, const RasterVertex& v1);
     // Runs the kernels over n pixels of row y from x, with the attributes (RASTER_ATTR_ order)
-    // at the first pixel's centre and their change per pixel.
-    // Inline (Rasterizer_span.h), in the row loops.
+    // at the first pixel's centre and their change per pixel. Inline (Rasterizer_span.h), in the
+    // row loops.
     inline void EmitSpan(int y, int x, int n, const float* start, const float* step);
-    void RunKernels(RasterSpan& span);
+    // The span's red, green, blue and alpha in 16.16 at its first pixel and their steps, limited
+    // to the range at both ends.
+    inline void SpanColours(const float* start, int n, __m128i& colour, __m128i& colourStep) const;
+    // The kernels after the depth test, which has left its list of pixels in the work.
+    void RunShading(RasterSpan& span);
     // Decides, for a primitive with these vertex attributes, which attributes must be stepped
     // across its spans (needed by the state and not the same at every vertex); the others are
     // held at the first vertex's value.

@@ -48,23 +48,12 @@ inline void FixedSpanValue(float v, int k, int64_t step, int n, uint32_t& value,
 
 } // namespace raster_span
 
-inline void Rasterizer::EmitSpan(int y, int x, int n, const float* start, const float* step) {
+inline void Rasterizer::SpanColours(const float* start, int n, __m128i& colour,
+                                    __m128i& colourStep) const {
     using namespace raster_span;
-    RasterSpan span;
-    span.colorRow = reinterpret_cast<uint16_t*>(colorTarget->Row(y)) + x;
-    span.rowLeft = colorTarget->Width() - x;
-    span.depthRow =
-        depthTarget != nullptr ? reinterpret_cast<uint16_t*>(depthTarget->Row(y)) + x : nullptr;
-    uint32_t z = fixedConst[0], dz = 0, fog = fixedConst[5], dfog = 0;
-    if (varyingAttrs & (1u << RASTER_ATTR_Z)) {
-        FixedSpanValue(start[RASTER_ATTR_Z], 0, fixedStep[0], n, z, dz);
-    }
-    if (varyingAttrs & (1u << RASTER_ATTR_FOG)) {
-        FixedSpanValue(start[RASTER_ATTR_FOG], 5, fixedStep[5], n, fog, dfog);
-    }
     // Red, green, blue and alpha four lanes at a time.
-    __m128i colour = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fixedConst + 1));
-    __m128i colourStep = _mm_setzero_si128();
+    colour = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fixedConst + 1));
+    colourStep = _mm_setzero_si128();
     if (fixedColourMask != 0) {
         // As FixedSpanValue gives them: the limited first value (max and min also take NaN to
         // 0), and the last one, exact in doubles, checked against the range.
@@ -100,18 +89,37 @@ inline void Rasterizer::EmitSpan(int y, int x, int n, const float* start, const 
             colourStep = _mm_load_si128(reinterpret_cast<const __m128i*>(dc));
         }
     }
+}
+
+inline void Rasterizer::EmitSpan(int y, int x, int n, const float* start, const float* step) {
+    using namespace raster_span;
+    RasterSpan span;
+    span.colorRow = reinterpret_cast<uint16_t*>(colorTarget->Row(y)) + x;
+    span.rowLeft = colorTarget->Width() - x;
+    span.depthRow =
+        depthTarget != nullptr ? reinterpret_cast<uint16_t*>(depthTarget->Row(y)) + x : nullptr;
+    uint32_t z = fixedConst[0], dz = 0, fog = fixedConst[5], dfog = 0;
+    if (varyingAttrs & (1u << RASTER_ATTR_Z)) {
+        FixedSpanValue(start[RASTER_ATTR_Z], 0, fixedStep[0], n, z, dz);
+    }
+    if (varyingAttrs & (1u << RASTER_ATTR_FOG)) {
+        FixedSpanValue(start[RASTER_ATTR_FOG], 5, fixedStep[5], n, fog, dfog);
+    }
+    span.dz = dz;
+    span.dfog = static_cast<int32_t>(dfog);
+    span.drhw = step[RASTER_ATTR_RHW];
+    span.duw = step[RASTER_ATTR_UW];
+    span.dvw = step[RASTER_ATTR_VW];
     static_assert(offsetof(RasterSpan, dr) == offsetof(RasterSpan, r) + 4 &&
                       offsetof(RasterSpan, b) == offsetof(RasterSpan, r) + 16 &&
                       offsetof(RasterSpan, da) == offsetof(RasterSpan, r) + 28,
                   "the colours and their steps lie in pairs");
     auto* pairs = reinterpret_cast<__m128i*>(&span.r);
     static_assert(RASTER_CHUNK == 1 << 7, "a chunk's steps are one shift");
-    const __m128i colourChunk = _mm_slli_epi32(colourStep, 7);
-    span.dz = dz;
-    span.dfog = static_cast<int32_t>(dfog);
-    span.drhw = step[RASTER_ATTR_RHW];
-    span.duw = step[RASTER_ATTR_UW];
-    span.dvw = step[RASTER_ATTR_VW];
+    // The colours are set up only once a chunk has pixels that passed the depth test: the value
+    // at the first pixel of the chunk, and the step.
+    bool coloured = false;
+    __m128i colour = _mm_setzero_si128(), colourStep = _mm_setzero_si128();
     for (int done = 0; done < n; done += RASTER_CHUNK) {
         // Pixel done of the span: the integer values stepped modulo 2^32, the float ones in one
         // multiply-add from the first pixel.
@@ -123,10 +131,22 @@ inline void Rasterizer::EmitSpan(int y, int x, int n, const float* start, const 
         span.rhw = start[RASTER_ATTR_RHW] + span.drhw * o;
         span.uw = start[RASTER_ATTR_UW] + span.duw * o;
         span.vw = start[RASTER_ATTR_VW] + span.dvw * o;
-        _mm_storeu_si128(pairs, _mm_unpacklo_epi32(colour, colourStep));
-        _mm_storeu_si128(pairs + 1, _mm_unpackhi_epi32(colour, colourStep));
-        RunKernels(span);
-        colour = _mm_add_epi32(colour, colourChunk);
+        if (kernels.depth(span, *work) != 0) {
+            if (!coloured) {
+                SpanColours(start, n, colour, colourStep);
+                const __m128i chunk = _mm_slli_epi32(colourStep, 7);
+                for (int c = 0; c < done; c += RASTER_CHUNK) {
+                    colour = _mm_add_epi32(colour, chunk);
+                }
+                coloured = true;
+            }
+            _mm_storeu_si128(pairs, _mm_unpacklo_epi32(colour, colourStep));
+            _mm_storeu_si128(pairs + 1, _mm_unpackhi_epi32(colour, colourStep));
+            RunShading(span);
+        }
+        if (coloured) {
+            colour = _mm_add_epi32(colour, _mm_slli_epi32(colourStep, 7));
+        }
         span.colorRow += RASTER_CHUNK;
         span.rowLeft -= RASTER_CHUNK;
         if (span.depthRow != nullptr) {
