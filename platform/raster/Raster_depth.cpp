@@ -82,11 +82,6 @@ RasterDepthFn RasterSelectDepth(RasterCompare cmp, RasterDepthMode mode, bool ne
     if (cmp >= RASTER_CMP_ALWAYS && !needValues) {
         return PassAll;
     }
-    if ((set == RASTER_KERNELS_FAST || set == RASTER_KERNELS_AVX2) && RasterHasAvx2()) {
-        if (RasterDepthFn wide = RasterSelectDepthAvx2(cmp, mode)) {
-            return wide;
-        }
-    }
     if (set != RASTER_KERNELS_PLAIN) {
         if (RasterDepthFn fast = RasterSelectDepthSse2(cmp, mode)) {
             return fast;

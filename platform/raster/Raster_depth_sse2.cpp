@@ -1,6 +1,5 @@
 // The depth test in SSE2 for z depth: eight 16-bit values a step, compared as signed after
 // flipping the top bit, and the passing pixels appended to the list from a table.
-#include "platform/raster/Raster_select.h"
 #include "platform/raster/Raster_sse2.h"
 
 using namespace raster_sse2;
@@ -64,14 +63,26 @@ template <RasterCompare CMP> int DepthTestZ(const RasterSpan& s, RasterWork& w) 
     return live;
 }
 
-struct Sse2Depth {
-    template <RasterCompare CMP> static int Test(const RasterSpan& s, RasterWork& w) {
-        return DepthTestZ<CMP>(s, w);
-    }
-};
-
 } // namespace
 
 RasterDepthFn RasterSelectDepthSse2(RasterCompare cmp, RasterDepthMode mode) {
-    return mode == RASTER_DEPTH_Z ? raster_select::DepthTest<Sse2Depth>(cmp) : nullptr;
+    if (mode != RASTER_DEPTH_Z) {
+        return nullptr;
+    }
+    switch (cmp) {
+    case RASTER_CMP_LESS:
+        return DepthTestZ<RASTER_CMP_LESS>;
+    case RASTER_CMP_EQUAL:
+        return DepthTestZ<RASTER_CMP_EQUAL>;
+    case RASTER_CMP_LESSEQUAL:
+        return DepthTestZ<RASTER_CMP_LESSEQUAL>;
+    case RASTER_CMP_GREATER:
+        return DepthTestZ<RASTER_CMP_GREATER>;
+    case RASTER_CMP_NOTEQUAL:
+        return DepthTestZ<RASTER_CMP_NOTEQUAL>;
+    case RASTER_CMP_GREATEREQUAL:
+        return DepthTestZ<RASTER_CMP_GREATEREQUAL>;
+    default:
+        return nullptr;
+    }
 }

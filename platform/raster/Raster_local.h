@@ -117,9 +117,6 @@ RasterTexFn RasterSelectTextureSse2(RasterFormat format, RasterFilter filter, Ra
 RasterTexFn RasterSelectTextureAvx2(RasterFormat format, RasterFilter filter, RasterAddress u,
                                     RasterAddress v, bool key);
 bool RasterHasAvx2();
-// The AVX2 z depth tests, sixteen pixels a step (Raster_texture_avx2.cpp); null for what they do
-// not cover. Only where RasterHasAvx2().
-RasterDepthFn RasterSelectDepthAvx2(RasterCompare cmp, RasterDepthMode mode);
 // The AVX2 kernels that sample a texture, modulate by the vertex colour and store into a 5-6-5
 // target without blending in one pass; null for what they do not cover. Only where
 // RasterHasAvx2(), and only for textures whose rows start on a texel (an even pitch).

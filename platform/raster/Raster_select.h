@@ -1,7 +1,6 @@
 // Turning a state's enums into the kernel instantiation of one kernel family (the plain loops or
-// the SSE2, AVX2 or AVX-512 ones). A family is a struct with static member templates Sample<FMT,
-// FILTER, AU, AV, KEY>, Combine<COP, AOP>, Replace<FMT>, Blend<FMT, SRC, DST> and Test<CMP>, as
-// far as it is asked for them.
+// the SSE2 ones). A family is a struct with static member templates Sample<FMT, FILTER, AU, AV,
+// KEY>, Combine<COP, AOP>, Replace<FMT> and Blend<FMT, SRC, DST>, as far as it is asked for them.
 // Only platform/raster includes this.
 #pragma once
 
@@ -135,27 +134,6 @@ RasterWriteFn Write(RasterFormat target, bool blend, RasterBlend src, RasterBlen
         return Source<K, RASTER_FORMAT_RGB555>(blend, src, dst);
     }
     return nullptr;
-}
-
-// The depth test of a comparison that reads the stored depth (null for NEVER and ALWAYS), from a
-// family with a static member template Test<CMP>.
-template <class K> RasterDepthFn DepthTest(RasterCompare cmp) {
-    switch (cmp) {
-    case RASTER_CMP_LESS:
-        return &K::template Test<RASTER_CMP_LESS>;
-    case RASTER_CMP_EQUAL:
-        return &K::template Test<RASTER_CMP_EQUAL>;
-    case RASTER_CMP_LESSEQUAL:
-        return &K::template Test<RASTER_CMP_LESSEQUAL>;
-    case RASTER_CMP_GREATER:
-        return &K::template Test<RASTER_CMP_GREATER>;
-    case RASTER_CMP_NOTEQUAL:
-        return &K::template Test<RASTER_CMP_NOTEQUAL>;
-    case RASTER_CMP_GREATEREQUAL:
-        return &K::template Test<RASTER_CMP_GREATEREQUAL>;
-    default:
-        return nullptr;
-    }
 }
 
 } // namespace raster_select

@@ -3,7 +3,6 @@
 // of stored pixels. Only the platform/raster kernels include this.
 #pragma once
 
-#include "platform/raster/Raster_lanes.h"
 #include "platform/raster/Raster_local.h"
 
 #include <emmintrin.h>
@@ -14,7 +13,27 @@
 
 namespace raster_sse2 {
 
-using raster_lanes::LANE_LISTS;
+// For each 8-bit mask: the lanes set, in order, and how many.
+struct LaneLists {
+    uint8_t lanes[256][8];
+    uint8_t count[256];
+};
+
+constexpr LaneLists MakeLaneLists() {
+    LaneLists t{};
+    for (int m = 0; m < 256; ++m) {
+        int c = 0;
+        for (int lane = 0; lane < 8; ++lane) {
+            if (m & (1 << lane)) {
+                t.lanes[m][c++] = static_cast<uint8_t>(lane);
+            }
+        }
+        t.count[m] = static_cast<uint8_t>(c);
+    }
+    return t;
+}
+
+inline constexpr LaneLists LANE_LISTS = MakeLaneLists();
 
 // Appends base + each lane set in mask (8 bits) at out, which has room for 8 entries; base is at
 // most RASTER_CHUNK - 8. Returns how many were appended.

@@ -1,16 +1,12 @@
-// The AVX2 kernels, chosen only where the processor has it: bilinear sampling of 5-6-5 textures
-// eight listed pixels a step (the coordinates eight floats wide, both texels of a row fetched as
-// one word, each horizontal and vertical weighting one multiply-add of 16-bit pairs), the same
-// with the modulate and the store into a 5-6-5 target in one pass, and the z depth test sixteen
-// pixels a step. Same arithmetic as the plain loops, so the same pixels.
+// Bilinear sampling of 5-6-5 textures with AVX2, chosen only where the processor has it: eight
+// listed pixels a step with the coordinates eight floats wide, both texels of a row fetched as
+// one word by a gather, and each horizontal and vertical weighting one multiply-add of 16-bit
+// pairs. Same arithmetic as the plain loop, so the same texels.
 //
 // This file alone is compiled for AVX2. It defines everything it uses itself (or calls functions
-// of other files; the shared selector templates are instantiated only with its own kernel
-// families, and the lane table is data), so that no shared inline function is ever built here
-// for AVX2 and then used by a processor without it.
-#include "platform/raster/Raster_lanes.h"
+// of other files), so that no shared inline function is ever built here for AVX2 and then used
+// by a processor without it.
 #include "platform/raster/Raster_local.h"
-#include "platform/raster/Raster_select.h"
 
 #include <immintrin.h>
 
@@ -98,8 +94,8 @@ template <RasterAddress AU, RasterAddress AV>
         };
         top = _mm256_setr_epi32(word(a0[0]), word(a0[1]), word(a0[2]), word(a0[3]), word(a0[4]),
                                 word(a0[5]), word(a0[6]), word(a0[7]));
-        bottom = _mm256_setr_epi32(word(b0[0]), word(b0[1]), word(b0[2]), word(b0[3]), word(b0[4]),
-                                   word(b0[5]), word(b0[6]), word(b0[7]));
+        bottom = _mm256_setr_epi32(word(b0[0]), word(b0[1]), word(b0[2]), word(b0[3]),
+                                   word(b0[4]), word(b0[5]), word(b0[6]), word(b0[7]));
     } else {
         alignas(32) int32_t dx[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(dx), _mm256_sub_epi32(x1, x0));
@@ -147,10 +143,10 @@ void SampleBilinear565(const RasterSpan& s, RasterWork& w, const RasterTexSetup&
 
 // (start + step x index) >> 16 for the eight indices, as 16-bit lanes.
 inline __m128i FixedAt(int32_t start, int32_t step, __m256i index) {
-    return Narrow(
-        _mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(start),
-                                           _mm256_mullo_epi32(_mm256_set1_epi32(step), index)),
-                          16));
+    return Narrow(_mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_set1_epi32(start),
+                         _mm256_mullo_epi32(_mm256_set1_epi32(step), index)),
+        16));
 }
 
 // round(a x b / 255) per 16-bit lane for a, b in 0..255, as RasterMul255.
@@ -179,10 +175,10 @@ void ShadeBilinear565(const RasterSpan& s, RasterWork& w, const RasterTexSetup& 
         const __m128i r = Mul255(rgb[0], FixedAt(s.r, s.dr, index));
         const __m128i g = Mul255(rgb[1], FixedAt(s.g, s.dg, index));
         const __m128i b = Mul255(rgb[2], FixedAt(s.b, s.db, index));
-        const __m128i packed =
-            _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, _mm_set1_epi16(0xF8)), 8),
-                                      _mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3)),
-                         _mm_srli_epi16(b, 3));
+        const __m128i packed = _mm_or_si128(
+            _mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, _mm_set1_epi16(0xF8)), 8),
+                         _mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3)),
+            _mm_srli_epi16(b, 3));
         const int n = w.count - k < RASTER_LANES ? w.count - k : RASTER_LANES;
         if (run >= 0 && n == RASTER_LANES) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(row + run + k), packed);
@@ -195,93 +191,6 @@ void ShadeBilinear565(const RasterSpan& s, RasterWork& w, const RasterTexSetup& 
         }
     }
 }
-
-// Appends base + each lane set in the 8-bit mask at out (room for 8); returns how many.
-inline int AppendLanes(uint8_t* out, int base, unsigned mask) {
-    uint64_t lanes;
-    std::memcpy(&lanes, raster_lanes::LANE_LISTS.lanes[mask], sizeof lanes);
-    lanes += 0x0101010101010101ull * static_cast<uint64_t>(base);
-    std::memcpy(out, &lanes, sizeof lanes);
-    return raster_lanes::LANE_LISTS.count[mask];
-}
-
-// The z depth test sixteen pixels a step, as the SSE2 kernel does it eight at a time: the values
-// minus 32768 compared as signed, every pixel's value kept, the passing ones listed.
-template <RasterCompare CMP> int DepthTestZ(const RasterSpan& s, RasterWork& w) {
-    const __m256i flip = _mm256_set1_epi16(static_cast<int16_t>(0x8000));
-    const __m256i half = _mm256_set1_epi32(32768);
-    const __m256i all = _mm256_set1_epi16(-1);
-    const __m256i steps = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int32_t>(s.dz)),
-                                             _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    __m256i z0 = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(s.z)), steps);
-    __m256i z1 = _mm256_add_epi32(z0, _mm256_set1_epi32(static_cast<int32_t>(8 * s.dz)));
-    const __m256i step = _mm256_set1_epi32(static_cast<int32_t>(16 * s.dz));
-    const uint16_t* stored = s.depthRow;
-    int live = 0;
-    for (int i = 0; i < s.n; i += 16) {
-        // packs works within the halves: put the four quarters back in order.
-        const __m256i v = _mm256_permute4x64_epi64(
-            _mm256_packs_epi32(_mm256_sub_epi32(_mm256_srli_epi32(z0, 16), half),
-                               _mm256_sub_epi32(_mm256_srli_epi32(z1, 16), half)),
-            _MM_SHUFFLE(3, 1, 2, 0));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(w.depth + i), _mm256_xor_si256(v, flip));
-        const int left = s.n - i;
-        __m256i old;
-        // A whole group may be read past the span's end while it stays within the row.
-        if (left >= 16 || s.rowLeft - i >= 16) {
-            old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stored + i));
-        } else {
-            alignas(32) uint16_t tail[16] = {};
-            std::memcpy(tail, stored + i, sizeof(uint16_t) * static_cast<size_t>(left));
-            old = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
-        }
-        const __m256i o = _mm256_xor_si256(old, flip);
-        __m256i pass;
-        switch (CMP) {
-        case RASTER_CMP_LESS:
-            pass = _mm256_cmpgt_epi16(o, v);
-            break;
-        case RASTER_CMP_EQUAL:
-            pass = _mm256_cmpeq_epi16(v, o);
-            break;
-        case RASTER_CMP_LESSEQUAL:
-            pass = _mm256_xor_si256(_mm256_cmpgt_epi16(v, o), all);
-            break;
-        case RASTER_CMP_GREATER:
-            pass = _mm256_cmpgt_epi16(v, o);
-            break;
-        case RASTER_CMP_NOTEQUAL:
-            pass = _mm256_xor_si256(_mm256_cmpeq_epi16(v, o), all);
-            break;
-        default: // GREATEREQUAL
-            pass = _mm256_xor_si256(_mm256_cmpgt_epi16(o, v), all);
-            break;
-        }
-        // One byte per lane, the first eight lanes in bits 0-7 and the others in bits 16-23.
-        const unsigned bytes = static_cast<unsigned>(
-            _mm256_movemask_epi8(_mm256_packs_epi16(pass, _mm256_setzero_si256())));
-        unsigned mask = (bytes & 0xFF) | (bytes >> 8 & 0xFF00);
-        if (left < 16) {
-            mask &= (1u << left) - 1;
-        }
-        live += AppendLanes(w.live + live, i, mask & 0xFF);
-        if (left > 8) {
-            live += AppendLanes(w.live + live, i + 8, mask >> 8);
-        }
-        z0 = _mm256_add_epi32(z0, step);
-        z1 = _mm256_add_epi32(z1, step);
-    }
-    w.count = live;
-    // Padding entries: pixel 0, so that a whole group can be read.
-    std::memset(w.live + live, 0, RASTER_LANES);
-    return live;
-}
-
-struct Avx2Depth {
-    template <RasterCompare CMP> static int Test(const RasterSpan& s, RasterWork& w) {
-        return DepthTestZ<CMP>(s, w);
-    }
-};
 
 } // namespace
 
@@ -305,14 +214,9 @@ RasterTexFn RasterSelectShadeAvx2(RasterFormat format, RasterFilter filter, Rast
         return nullptr;
     }
     if (u == RASTER_ADDRESS_WRAP) {
-        return v == RASTER_ADDRESS_WRAP
-                   ? ShadeBilinear565<RASTER_ADDRESS_WRAP, RASTER_ADDRESS_WRAP>
-                   : ShadeBilinear565<RASTER_ADDRESS_WRAP, RASTER_ADDRESS_CLAMP>;
+        return v == RASTER_ADDRESS_WRAP ? ShadeBilinear565<RASTER_ADDRESS_WRAP, RASTER_ADDRESS_WRAP>
+                                        : ShadeBilinear565<RASTER_ADDRESS_WRAP, RASTER_ADDRESS_CLAMP>;
     }
     return v == RASTER_ADDRESS_WRAP ? ShadeBilinear565<RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_WRAP>
                                     : ShadeBilinear565<RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_CLAMP>;
-}
-
-RasterDepthFn RasterSelectDepthAvx2(RasterCompare cmp, RasterDepthMode mode) {
-    return mode == RASTER_DEPTH_Z ? raster_select::DepthTest<Avx2Depth>(cmp) : nullptr;
 }
