@@ -91,7 +91,8 @@ inline void Rasterizer::SpanColours(const float* start, int n, __m128i& colour,
     }
 }
 
-inline void Rasterizer::EmitSpan(int y, int x, int n, const float* start, const float* step) {
+[[gnu::always_inline]] inline void Rasterizer::EmitSpan(int y, int x, int n, const float* start,
+                                                        const float* step) {
     using namespace raster_span;
     RasterSpan span;
     span.colorRow = reinterpret_cast<uint16_t*>(colorTarget->Row(y)) + x;
