@@ -75,7 +75,7 @@ void BM_DefaultSceneFrame(benchmark::State& st) {
         CEditorApp app;
         auto* frame = new CMainFrame();
         app.m_pMainWnd = frame;
-        const OsRect rect = MainWindowRect();
+        const OsRect rect = MainWindowRect(frame->GetOsWindow()->FrameInsets());
         frame->SetWindowPos(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                             SWP_SHOWWINDOW);
         const CString scene = app.dataPath + app.sceneFileName;

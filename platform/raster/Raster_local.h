@@ -78,14 +78,20 @@ struct RasterKernels {
     RasterFogFn fog = nullptr;
     RasterWriteFn write = nullptr;
     bool depthWrite = false;
+    // Where one kernel does the texture, combine and write stages at once (for the texture's
+    // minifying and magnifying filters); null where the stages run one by one.
+    RasterTexFn shadeMin = nullptr;
+    RasterTexFn shadeMag = nullptr;
 };
 
-// Which kernels the selectors give: the fastest the processor runs (AVX2 where it has it, else
-// SSE2), the SSE2 ones alone, or the plain loops both are checked against.
+// Which kernels the selectors give: the fastest the processor runs (AVX-512 or AVX2 where it has
+// them, else SSE2), the SSE2 ones alone, the AVX2 ones without AVX-512 (SSE2 where the processor
+// lacks AVX2), or the plain loops all are checked against.
 enum RasterKernelSet : uint8_t {
     RASTER_KERNELS_FAST = 0,
     RASTER_KERNELS_PLAIN = 1,
-    RASTER_KERNELS_SSE2 = 2
+    RASTER_KERNELS_SSE2 = 2,
+    RASTER_KERNELS_AVX2 = 3
 };
 
 // needValues: the depth of each pixel is wanted (test, write or fog table) even if cmp passes
@@ -111,6 +117,15 @@ RasterTexFn RasterSelectTextureSse2(RasterFormat format, RasterFilter filter, Ra
 RasterTexFn RasterSelectTextureAvx2(RasterFormat format, RasterFilter filter, RasterAddress u,
                                     RasterAddress v, bool key);
 bool RasterHasAvx2();
+// The AVX2 kernels that sample a texture, modulate by the vertex colour and store into a 5-6-5
+// target without blending in one pass; null for what they do not cover. Only where
+// RasterHasAvx2(), and only for textures whose rows start on a texel (an even pitch).
+RasterTexFn RasterSelectShadeAvx2(RasterFormat format, RasterFilter filter, RasterAddress u,
+                                  RasterAddress v);
+// The same sixteen pixels a step (Raster_texture_avx512.cpp), only where RasterHasAvx512().
+RasterTexFn RasterSelectShadeAvx512(RasterFormat format, RasterFilter filter, RasterAddress u,
+                                    RasterAddress v);
+bool RasterHasAvx512(); // AVX-512 with its byte, word and 128/256-bit forms
 RasterColorFn RasterSelectColorSse2(RasterColorOp colorOp, RasterAlphaOp alphaOp);
 RasterWriteFn RasterSelectWriteSse2(RasterFormat target, bool blend, RasterBlend src,
                                     RasterBlend dst);

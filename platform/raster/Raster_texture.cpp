@@ -23,9 +23,16 @@ bool RasterHasAvx2() {
     return has;
 }
 
+bool RasterHasAvx512() {
+    static const bool has = __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vl");
+    return has;
+}
+
 RasterTexFn RasterSelectTexture(RasterFormat format, RasterFilter filter, RasterAddress u,
                                 RasterAddress v, bool key, RasterKernelSet set) {
-    if (set == RASTER_KERNELS_FAST && RasterHasAvx2()) {
+    if ((set == RASTER_KERNELS_FAST || set == RASTER_KERNELS_AVX2) && RasterHasAvx2()) {
         if (RasterTexFn wide = RasterSelectTextureAvx2(format, filter, u, v, key)) {
             return wide;
         }

@@ -16,16 +16,11 @@
 
 namespace {
 
-// Fewer listed pixels than this at the end of the list go to the plain kernel (a group of eight
-// costs about as much as two single pixels).
-constexpr int AVX2_MIN_GROUP = 2;
-
+// floor() limited to +-1e9 (NaN gives the lower limit), as the plain kernels' FloorToInt.
 inline __m256i FloorToInt(__m256 f) {
     f = _mm256_max_ps(f, _mm256_set1_ps(-1.0e9f));
     f = _mm256_min_ps(f, _mm256_set1_ps(1.0e9f));
-    const __m256i i = _mm256_cvttps_epi32(f);
-    return _mm256_add_epi32(
-        i, _mm256_castps_si256(_mm256_cmp_ps(f, _mm256_cvtepi32_ps(i), _CMP_LT_OQ)));
+    return _mm256_cvttps_epi32(_mm256_floor_ps(f));
 }
 
 template <RasterAddress A> inline __m256i Address(__m256i i, __m256i mask) {
@@ -47,94 +42,152 @@ inline void Unpack565(__m256i raw, __m256i* c) {
     c[2] = Expand<5>(_mm256_and_si256(raw, _mm256_set1_epi16(0x1F)));
 }
 
-// The eight results (32-bit lanes, each at most 255) as 16-bit lanes, stored at p.
-inline void Store8(uint16_t* p, __m256i v) {
-    const __m128i packed =
-        _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-    _mm_store_si128(reinterpret_cast<__m128i*>(p), packed);
+// Packs the eight results (32-bit lanes, each at most 255) into 16-bit lanes.
+inline __m128i Narrow(__m256i v) {
+    return _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+}
+
+// The list entries k .. k + 7 as 32-bit lanes.
+inline __m256i ListIndices(const RasterWork& w, int k) {
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w.live + k)));
+}
+
+// The filtered red, green and blue (16-bit lanes) of list entries k .. k + 7 of a 5-6-5 texture
+// whose rows start on a texel.
+template <RasterAddress AU, RasterAddress AV>
+[[gnu::always_inline]] inline void Bilinear8(const RasterSpan& s, const RasterWork& w,
+                                             const RasterTexSetup& t, int k, __m128i* rgb) {
+    const __m256i wMask = _mm256_set1_epi32(t.widthMask), hMask = _mm256_set1_epi32(t.heightMask);
+    const __m256i one = _mm256_set1_epi32(1), low = _mm256_set1_epi32(255);
+    const __m256i full = _mm256_set1_epi32(256), pitch = _mm256_set1_epi32(t.pitch / 2);
+    const auto* texels = reinterpret_cast<const uint16_t*>(t.bits);
+    const __m256 i = _mm256_cvtepi32_ps(ListIndices(w, k));
+    const __m256 rhw =
+        _mm256_add_ps(_mm256_set1_ps(s.rhw), _mm256_mul_ps(_mm256_set1_ps(s.drhw), i));
+    const __m256 q = _mm256_div_ps(_mm256_set1_ps(1.0f), rhw);
+    const __m256 uw = _mm256_add_ps(_mm256_set1_ps(s.uw), _mm256_mul_ps(_mm256_set1_ps(s.duw), i));
+    const __m256 vw = _mm256_add_ps(_mm256_set1_ps(s.vw), _mm256_mul_ps(_mm256_set1_ps(s.dvw), i));
+    const __m256i bu =
+        _mm256_sub_epi32(FloorToInt(_mm256_mul_ps(_mm256_mul_ps(uw, q), _mm256_set1_ps(t.scaleU))),
+                         _mm256_set1_epi32(128));
+    const __m256i bv =
+        _mm256_sub_epi32(FloorToInt(_mm256_mul_ps(_mm256_mul_ps(vw, q), _mm256_set1_ps(t.scaleV))),
+                         _mm256_set1_epi32(128));
+    const __m256i xu = _mm256_srai_epi32(bu, 8), yv = _mm256_srai_epi32(bv, 8);
+    const __m256i x0 = Address<AU>(xu, wMask), x1 = Address<AU>(_mm256_add_epi32(xu, one), wMask);
+    const __m256i y0 = Address<AV>(yv, hMask), y1 = Address<AV>(_mm256_add_epi32(yv, one), hMask);
+    const __m256i fx = _mm256_and_si256(bu, low), fy = _mm256_and_si256(bv, low);
+    alignas(32) int32_t a0[8], b0[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(a0),
+                       _mm256_add_epi32(x0, _mm256_mullo_epi32(y0, pitch)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(b0),
+                       _mm256_add_epi32(x0, _mm256_mullo_epi32(y1, pitch)));
+    // Both texels of a row as one word, the left one low.
+    __m256i top, bottom;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_add_epi32(x0, one), x1)) == -1) {
+        // Side by side everywhere: the word at the left texel holds both. Sixteen loads are
+        // quicker than two gathers on the processors measured.
+        const auto word = [texels](int32_t at) {
+            int32_t v;
+            std::memcpy(&v, texels + at, sizeof v);
+            return v;
+        };
+        top = _mm256_setr_epi32(word(a0[0]), word(a0[1]), word(a0[2]), word(a0[3]), word(a0[4]),
+                                word(a0[5]), word(a0[6]), word(a0[7]));
+        bottom = _mm256_setr_epi32(word(b0[0]), word(b0[1]), word(b0[2]), word(b0[3]),
+                                   word(b0[4]), word(b0[5]), word(b0[6]), word(b0[7]));
+    } else {
+        alignas(32) int32_t dx[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(dx), _mm256_sub_epi32(x1, x0));
+        alignas(32) uint32_t ta[8], tb[8];
+        for (int j = 0; j < 8; ++j) {
+            ta[j] = uint32_t(texels[a0[j]]) | uint32_t(texels[a0[j] + dx[j]]) << 16;
+            tb[j] = uint32_t(texels[b0[j]]) | uint32_t(texels[b0[j] + dx[j]]) << 16;
+        }
+        top = _mm256_load_si256(reinterpret_cast<const __m256i*>(ta));
+        bottom = _mm256_load_si256(reinterpret_cast<const __m256i*>(tb));
+    }
+    // Weights as 16-bit pairs matching the texel pairs: (256 - f) low, f high.
+    const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(full, fx), _mm256_slli_epi32(fx, 16));
+    const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(full, fy), _mm256_slli_epi32(fy, 16));
+    __m256i ct[3], cb[3];
+    Unpack565(top, ct);
+    Unpack565(bottom, cb);
+    for (int c = 0; c < 3; ++c) {
+        const __m256i upper = _mm256_srli_epi32(_mm256_madd_epi16(ct[c], wx), 8);
+        const __m256i lower = _mm256_srli_epi32(_mm256_madd_epi16(cb[c], wx), 8);
+        const __m256i pair = _mm256_or_si256(upper, _mm256_slli_epi32(lower, 16));
+        rgb[c] = Narrow(_mm256_srli_epi32(_mm256_madd_epi16(pair, wy), 8));
+    }
 }
 
 template <RasterAddress AU, RasterAddress AV>
 void SampleBilinear565(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
-    const __m256i wMask = _mm256_set1_epi32(t.widthMask), hMask = _mm256_set1_epi32(t.heightMask);
-    const __m256i one = _mm256_set1_epi32(1), low = _mm256_set1_epi32(255);
-    const __m256i full = _mm256_set1_epi32(256), pitch = _mm256_set1_epi32(t.pitch / 2);
     if (t.pitch % 2 != 0) {
         // Rows that do not start on a texel: the SSE2 kernel fetches texel by texel.
         RasterSelectTextureSse2(RASTER_FORMAT_RGB565, RASTER_FILTER_BILINEAR, AU, AV, false)(s, w,
                                                                                              t);
         return;
     }
-    const auto* texels = reinterpret_cast<const int*>(t.bits);
-    int k = 0;
-    for (; w.count - k >= AVX2_MIN_GROUP; k += RASTER_LANES) {
-        const __m256 i = _mm256_cvtepi32_ps(
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w.live + k))));
-        const __m256 rhw =
-            _mm256_add_ps(_mm256_set1_ps(s.rhw), _mm256_mul_ps(_mm256_set1_ps(s.drhw), i));
-        const __m256 q = _mm256_div_ps(_mm256_set1_ps(1.0f), rhw);
-        const __m256 uw =
-            _mm256_add_ps(_mm256_set1_ps(s.uw), _mm256_mul_ps(_mm256_set1_ps(s.duw), i));
-        const __m256 vw =
-            _mm256_add_ps(_mm256_set1_ps(s.vw), _mm256_mul_ps(_mm256_set1_ps(s.dvw), i));
-        const __m256i bu = _mm256_sub_epi32(
-            FloorToInt(_mm256_mul_ps(_mm256_mul_ps(uw, q), _mm256_set1_ps(t.scaleU))),
-            _mm256_set1_epi32(128));
-        const __m256i bv = _mm256_sub_epi32(
-            FloorToInt(_mm256_mul_ps(_mm256_mul_ps(vw, q), _mm256_set1_ps(t.scaleV))),
-            _mm256_set1_epi32(128));
-        const __m256i xu = _mm256_srai_epi32(bu, 8), yv = _mm256_srai_epi32(bv, 8);
-        const __m256i x0 = Address<AU>(xu, wMask),
-                      x1 = Address<AU>(_mm256_add_epi32(xu, one), wMask);
-        const __m256i y0 = Address<AV>(yv, hMask),
-                      y1 = Address<AV>(_mm256_add_epi32(yv, one), hMask);
-        const __m256i fx = _mm256_and_si256(bu, low), fy = _mm256_and_si256(bv, low);
-        const __m256i top0 = _mm256_add_epi32(x0, _mm256_mullo_epi32(y0, pitch));
-        const __m256i bottom0 = _mm256_add_epi32(x0, _mm256_mullo_epi32(y1, pitch));
-        // Both texels of a row as one word, the left one low.
-        __m256i top, bottom;
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_add_epi32(x0, one), x1)) == -1) {
-            // Side by side everywhere: the word at the left texel holds both.
-            top = _mm256_i32gather_epi32(texels, top0, 2);
-            bottom = _mm256_i32gather_epi32(texels, bottom0, 2);
-        } else {
-            alignas(32) int32_t a0[8], b0[8], dx[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(a0), top0);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(b0), bottom0);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(dx), _mm256_sub_epi32(x1, x0));
-            const auto* t16 = reinterpret_cast<const uint16_t*>(t.bits);
-            alignas(32) uint32_t ta[8], tb[8];
-            for (int j = 0; j < 8; ++j) {
-                ta[j] = uint32_t(t16[a0[j]]) | uint32_t(t16[a0[j] + dx[j]]) << 16;
-                tb[j] = uint32_t(t16[b0[j]]) | uint32_t(t16[b0[j] + dx[j]]) << 16;
-            }
-            top = _mm256_load_si256(reinterpret_cast<const __m256i*>(ta));
-            bottom = _mm256_load_si256(reinterpret_cast<const __m256i*>(tb));
-        }
-        // Weights as 16-bit pairs matching the texel pairs: (256 - f) low, f high.
-        const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(full, fx), _mm256_slli_epi32(fx, 16));
-        const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(full, fy), _mm256_slli_epi32(fy, 16));
-        __m256i ct[3], cb[3];
-        Unpack565(top, ct);
-        Unpack565(bottom, cb);
+    // Whole groups of eight, the last one padded (the padding entries sample pixel 0 of the span
+    // into texel slots past the list, which nothing reads).
+    for (int k = 0; k < w.count; k += RASTER_LANES) {
+        __m128i rgb[3];
+        Bilinear8<AU, AV>(s, w, t, k, rgb);
         for (int c = 0; c < 3; ++c) {
-            const __m256i upper = _mm256_srli_epi32(_mm256_madd_epi16(ct[c], wx), 8);
-            const __m256i lower = _mm256_srli_epi32(_mm256_madd_epi16(cb[c], wx), 8);
-            const __m256i pair = _mm256_or_si256(upper, _mm256_slli_epi32(lower, 16));
-            Store8(w.texel[c] + k, _mm256_srli_epi32(_mm256_madd_epi16(pair, wy), 8));
+            _mm_store_si128(reinterpret_cast<__m128i*>(w.texel[c] + k), rgb[c]);
         }
         _mm_store_si128(reinterpret_cast<__m128i*>(w.texel[RASTER_CH_A] + k), _mm_set1_epi16(255));
     }
-    if (k < w.count) {
-        // The last few pixels by the plain kernel, on a list of their own.
-        RasterWork tail;
-        tail.count = w.count - k;
-        std::memcpy(tail.live, w.live + k, static_cast<size_t>(tail.count));
-        RasterSelectTexture(RASTER_FORMAT_RGB565, RASTER_FILTER_BILINEAR, AU, AV, false,
-                            RASTER_KERNELS_PLAIN)(s, tail, t);
-        for (int c = 0; c < RASTER_CH_COUNT; ++c) {
-            std::memcpy(w.texel[c] + k, tail.texel[c],
-                        sizeof(uint16_t) * static_cast<size_t>(tail.count));
+}
+
+// (start + step x index) >> 16 for the eight indices, as 16-bit lanes.
+inline __m128i FixedAt(int32_t start, int32_t step, __m256i index) {
+    return Narrow(_mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_set1_epi32(start),
+                         _mm256_mullo_epi32(_mm256_set1_epi32(step), index)),
+        16));
+}
+
+// round(a x b / 255) per 16-bit lane for a, b in 0..255, as RasterMul255.
+inline __m128i Mul255(__m128i a, __m128i b) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// The first pixel when the list is one unbroken run of pixels, else -1 (as RasterRunStart).
+inline int RunStart(const RasterWork& w) {
+    const int first = w.live[0];
+    return w.live[w.count - 1] - first == w.count - 1 ? first : -1;
+}
+
+// Bilinear 5-6-5 texels modulated by the vertex colour and stored into a 5-6-5 target, in one
+// pass over the list (no blend, alpha test or fog: the alpha is not needed). The same pixels as
+// the sampling, combine and write kernels one after another.
+template <RasterAddress AU, RasterAddress AV>
+void ShadeBilinear565(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
+    uint16_t* row = s.colorRow;
+    const int run = RunStart(w);
+    for (int k = 0; k < w.count; k += RASTER_LANES) {
+        __m128i rgb[3];
+        Bilinear8<AU, AV>(s, w, t, k, rgb);
+        const __m256i index = ListIndices(w, k);
+        const __m128i r = Mul255(rgb[0], FixedAt(s.r, s.dr, index));
+        const __m128i g = Mul255(rgb[1], FixedAt(s.g, s.dg, index));
+        const __m128i b = Mul255(rgb[2], FixedAt(s.b, s.db, index));
+        const __m128i packed = _mm_or_si128(
+            _mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, _mm_set1_epi16(0xF8)), 8),
+                         _mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3)),
+            _mm_srli_epi16(b, 3));
+        const int n = w.count - k < RASTER_LANES ? w.count - k : RASTER_LANES;
+        if (run >= 0 && n == RASTER_LANES) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + run + k), packed);
+            continue;
+        }
+        alignas(16) uint16_t out[RASTER_LANES];
+        _mm_store_si128(reinterpret_cast<__m128i*>(out), packed);
+        for (int j = 0; j < n; ++j) {
+            row[w.live[k + j]] = out[j];
         }
     }
 }
@@ -153,4 +206,17 @@ RasterTexFn RasterSelectTextureAvx2(RasterFormat format, RasterFilter filter, Ra
     }
     return v == RASTER_ADDRESS_WRAP ? SampleBilinear565<RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_WRAP>
                                     : SampleBilinear565<RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_CLAMP>;
+}
+
+RasterTexFn RasterSelectShadeAvx2(RasterFormat format, RasterFilter filter, RasterAddress u,
+                                  RasterAddress v) {
+    if (format != RASTER_FORMAT_RGB565 || filter != RASTER_FILTER_BILINEAR) {
+        return nullptr;
+    }
+    if (u == RASTER_ADDRESS_WRAP) {
+        return v == RASTER_ADDRESS_WRAP ? ShadeBilinear565<RASTER_ADDRESS_WRAP, RASTER_ADDRESS_WRAP>
+                                        : ShadeBilinear565<RASTER_ADDRESS_WRAP, RASTER_ADDRESS_CLAMP>;
+    }
+    return v == RASTER_ADDRESS_WRAP ? ShadeBilinear565<RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_WRAP>
+                                    : ShadeBilinear565<RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_CLAMP>;
 }

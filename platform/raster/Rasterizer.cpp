@@ -3,11 +3,15 @@
 
 #include "platform/raster/RasterPixel.h"
 #include "platform/raster/RasterSurface.h"
+#include "platform/raster/Rasterizer_span.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
+
+using namespace raster_span;
 
 Rasterizer::Rasterizer() : work(new (std::nothrow) RasterWork()) {
     SetState(RasterState());
@@ -97,6 +101,7 @@ bool Rasterizer::SetState(const RasterState& s) {
     if (kernels.fog != nullptr && s.fog == RASTER_FOG_VERTEX) {
         neededAttrs |= 1u << RASTER_ATTR_FOG;
     }
+    SelectShadeKernels();
     pixel.alphaRef = s.alphaRef;
     pixel.fogColor = s.fogColor & 0xFFFFFF;
     pixel.fogTable = s.fogTable;
@@ -119,6 +124,25 @@ void Rasterizer::SelectWriteKernel(RasterFormat format) {
     writeFormat = format;
 }
 
+void Rasterizer::SelectShadeKernels() {
+    const RasterState& s = state;
+    kernels.shadeMin = kernels.shadeMag = nullptr;
+    const bool replace =
+        !s.blend || (s.blendSrc == RASTER_BLEND_ONE && s.blendDst == RASTER_BLEND_ZERO);
+    const bool wide = kernelSet == RASTER_KERNELS_FAST || kernelSet == RASTER_KERNELS_AVX2;
+    if (!wide || !RasterHasAvx2() || !usesTexture || !s.colorWrite || !replace ||
+        s.colorOp != RASTER_COLOR_MODULATE || s.colorKey || kernels.alpha != nullptr ||
+        kernels.fog != nullptr || kernels.write == nullptr || writeFormat != RASTER_FORMAT_RGB565) {
+        return;
+    }
+    // Sixteen pixels a step where the processor has AVX-512, else eight.
+    const auto select = kernelSet == RASTER_KERNELS_FAST && RasterHasAvx512()
+                            ? RasterSelectShadeAvx512
+                            : RasterSelectShadeAvx2;
+    kernels.shadeMin = select(textureFormat, s.minFilter, s.addressU, s.addressV);
+    kernels.shadeMag = select(textureFormat, s.magFilter, s.addressU, s.addressV);
+}
+
 bool Rasterizer::BeginDraw() {
     if (!stateGood || work == nullptr || colorTarget == nullptr || colorTarget->IsEmpty()) {
         return false;
@@ -130,6 +154,7 @@ bool Rasterizer::BeginDraw() {
     // The surfaces may have been recreated in another format since the kernels were chosen.
     if (state.colorWrite && (kernels.write == nullptr || writeFormat != cf)) {
         SelectWriteKernel(cf);
+        SelectShadeKernels();
     }
     const RasterSurface* depth = depthTarget;
     if (depth != nullptr &&
@@ -151,6 +176,7 @@ bool Rasterizer::BeginDraw() {
         }
         if (t->Format() != textureFormat) {
             SelectTextureKernels(t->Format());
+            SelectShadeKernels();
         }
         tex.bits = t->Bits();
         tex.pitch = t->Pitch();
@@ -166,6 +192,7 @@ bool Rasterizer::BeginDraw() {
 void Rasterizer::SelectTextureFilter(bool minify) {
     const RasterFilter filter = minify ? state.minFilter : state.magFilter;
     texFn = minify ? kernels.texMin : kernels.texMag;
+    shadeFn = tex.pitch % 2 == 0 ? (minify ? kernels.shadeMin : kernels.shadeMag) : nullptr;
     // Bilinear kernels take coordinates with 8 bits of fraction.
     const float sub = filter == RASTER_FILTER_BILINEAR ? 256.0f : 1.0f;
     tex.scaleU = static_cast<float>(tex.widthMask + 1) * sub;
@@ -185,23 +212,6 @@ void RasterVertexAttrs(const RasterVertex& v, const RasterVertex& flat,
     out[RASTER_ATTR_FOG] = static_cast<float>(flat.specular >> 24);
 }
 
-// Integer attributes in the order of the span's fields: z, red, green, blue, alpha, fog; their
-// upper limits in 16.16 and the scale from the float attribute.
-static constexpr int FIXED_ATTRS[6] = {RASTER_ATTR_Z, RASTER_ATTR_R, RASTER_ATTR_G,
-                                       RASTER_ATTR_B, RASTER_ATTR_A, RASTER_ATTR_FOG};
-static constexpr int64_t FIXED_LIMIT_Z = int64_t{65535} << 16;
-static constexpr int64_t FIXED_LIMIT_COLOR = int64_t{255} << 16;
-static constexpr float FIXED_SCALE_Z = 65535.0f * 65536.0f;
-static constexpr float FIXED_SCALE_COLOR = 65536.0f;
-
-static inline int64_t FixedValue(float v, float scale, int64_t limit) {
-    v *= scale;
-    // Also takes NaN to 0.
-    const int64_t f =
-        v > 0.0f ? (v < static_cast<float>(limit) ? static_cast<int64_t>(v) : limit) : 0;
-    return f < limit ? f : limit;
-}
-
 void Rasterizer::SetFixedSteps(const float* step) {
     for (int k = 0; k < 6; ++k) {
         const int attr = FIXED_ATTRS[k];
@@ -212,62 +222,10 @@ void Rasterizer::SetFixedSteps(const float* step) {
         v = v > -limit ? (v < limit ? v : limit) : -limit;
         fixedStep[k] = static_cast<int64_t>(v);
     }
-}
-
-void Rasterizer::EmitSpan(int y, int x, int n, const float* start, const float* step) {
-    RasterSpan span;
-    span.colorRow = reinterpret_cast<uint16_t*>(colorTarget->Row(y)) + x;
-    span.rowLeft = colorTarget->Width() - x;
-    span.depthRow =
-        depthTarget != nullptr ? reinterpret_cast<uint16_t*>(depthTarget->Row(y)) + x : nullptr;
-    // The value at the first pixel, limited to the range, and the step; when the last pixel
-    // would leave the range (rounding at the edges), the step is shortened so that no pixel does.
-    uint32_t c[6], dc[6] = {};
-    std::memcpy(c, fixedConst, sizeof c);
-    for (int a = 0; a < fixedVaryingCount; ++a) {
-        const int k = fixedVarying[a];
-        const bool isZ = k == 0;
-        const int64_t limit = isZ ? FIXED_LIMIT_Z : FIXED_LIMIT_COLOR;
-        const int64_t first =
-            FixedValue(start[FIXED_ATTRS[k]], isZ ? FIXED_SCALE_Z : FIXED_SCALE_COLOR, limit);
-        int64_t delta = fixedStep[k];
-        const int64_t last = first + delta * (n - 1);
-        if (last < 0 || last > limit) {
-            delta = ((last < 0 ? 0 : limit) - first) / (n - 1);
-        }
-        c[k] = static_cast<uint32_t>(first);
-        dc[k] = static_cast<uint32_t>(delta);
+    for (int lane = 0; lane < 4; ++lane) {
+        fixedColourSteps[lane] =
+            fixedColourLanes[lane] != 0 ? static_cast<int32_t>(fixedStep[1 + lane]) : 0;
     }
-    span.dz = dc[0];
-    span.drhw = step[RASTER_ATTR_RHW];
-    span.duw = step[RASTER_ATTR_UW];
-    span.dvw = step[RASTER_ATTR_VW];
-    span.dr = static_cast<int32_t>(dc[1]);
-    span.dg = static_cast<int32_t>(dc[2]);
-    span.db = static_cast<int32_t>(dc[3]);
-    span.da = static_cast<int32_t>(dc[4]);
-    span.dfog = static_cast<int32_t>(dc[5]);
-    for (int done = 0; done < n; done += RASTER_CHUNK) {
-        const float o = static_cast<float>(done);
-        const uint32_t u = static_cast<uint32_t>(done);
-        span.n = std::min(RASTER_CHUNK, n - done);
-        span.z = c[0] + dc[0] * u;
-        span.rhw = start[RASTER_ATTR_RHW] + span.drhw * o;
-        span.uw = start[RASTER_ATTR_UW] + span.duw * o;
-        span.vw = start[RASTER_ATTR_VW] + span.dvw * o;
-        span.r = static_cast<int32_t>(c[1] + dc[1] * u);
-        span.g = static_cast<int32_t>(c[2] + dc[2] * u);
-        span.b = static_cast<int32_t>(c[3] + dc[3] * u);
-        span.a = static_cast<int32_t>(c[4] + dc[4] * u);
-        span.fog = static_cast<int32_t>(c[5] + dc[5] * u);
-        RunKernels(span);
-        span.colorRow += RASTER_CHUNK;
-        span.rowLeft -= RASTER_CHUNK;
-        if (span.depthRow != nullptr) {
-            span.depthRow += RASTER_CHUNK;
-        }
-    }
-    pixelsDrawn += static_cast<uint64_t>(n);
 }
 
 void Rasterizer::PlanAttributes(const float (*attrs)[RASTER_ATTR_COUNT], int vertexCount) {
@@ -287,23 +245,29 @@ void Rasterizer::PlanAttributes(const float (*attrs)[RASTER_ATTR_COUNT], int ver
             active[activeCount++] = static_cast<uint8_t>(k);
         }
     }
-    // The integer attributes: the ones stepped, and the value of the others.
-    fixedVaryingCount = 0;
+    // The integer attributes: the value of the ones not stepped.
     for (int k = 0; k < 6; ++k) {
         const int attr = FIXED_ATTRS[k];
         const bool isZ = attr == RASTER_ATTR_Z;
         fixedConst[k] = static_cast<uint32_t>(FixedValue(attrs[0][attr],
                                                          isZ ? FIXED_SCALE_Z : FIXED_SCALE_COLOR,
                                                          isZ ? FIXED_LIMIT_Z : FIXED_LIMIT_COLOR));
-        if (varyingAttrs & (1u << attr)) {
-            fixedVarying[fixedVaryingCount++] = static_cast<uint8_t>(k);
-        }
+    }
+    fixedColourMask = 0;
+    for (int lane = 0; lane < 4; ++lane) {
+        const bool varies = (varyingAttrs & (1u << (RASTER_ATTR_R + lane))) != 0;
+        fixedColourLanes[lane] = varies ? 0xFFFFFFFFu : 0;
+        fixedColourMask |= varies ? 1u << lane : 0;
     }
 }
 
-void Rasterizer::RunKernels(RasterSpan& span) {
+void Rasterizer::RunShading(RasterSpan& span) {
     RasterWork& w = *work;
-    if (kernels.depth(span, w) == 0) {
+    if (shadeFn != nullptr && usesTexture) {
+        shadeFn(span, w, tex);
+        if (kernels.depthWrite) {
+            RasterWriteDepth(span, w);
+        }
         return;
     }
     if (texFn != nullptr && usesTexture) {

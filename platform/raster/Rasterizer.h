@@ -11,6 +11,8 @@
 #include "platform/raster/RasterTypes.h"
 #include "platform/raster/Raster_local.h"
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <memory>
 
@@ -53,9 +55,14 @@ class Rasterizer {
     void DrawTriangle(const RasterVertex& v0, const RasterVertex& v1, const RasterVertex& v2);
     void DrawLine(const RasterVertex& v0, const RasterVertex& v1);
     // Runs the kernels over n pixels of row y from x, with the attributes (RASTER_ATTR_ order)
-    // at the first pixel's centre and their change per pixel.
-    void EmitSpan(int y, int x, int n, const float* start, const float* step);
-    void RunKernels(RasterSpan& span);
+    // at the first pixel's centre and their change per pixel. Inline (Rasterizer_span.h), in the
+    // row loops.
+    inline void EmitSpan(int y, int x, int n, const float* start, const float* step);
+    // The span's red, green, blue and alpha in 16.16 at its first pixel and their steps, limited
+    // to the range at both ends.
+    inline void SpanColours(const float* start, int n, __m128i& colour, __m128i& colourStep) const;
+    // The kernels after the depth test, which has left its list of pixels in the work.
+    void RunShading(RasterSpan& span);
     // Decides, for a primitive with these vertex attributes, which attributes must be stepped
     // across its spans (needed by the state and not the same at every vertex); the others are
     // held at the first vertex's value.
@@ -65,6 +72,8 @@ class Rasterizer {
     void SelectTextureFilter(bool minify);
     void SelectTextureKernels(RasterFormat format);
     void SelectWriteKernel(RasterFormat format);
+    // The one-pass kernels where the state and the kernel set allow them.
+    void SelectShadeKernels();
 
     RasterState state;
     RasterKernelSet kernelSet = RASTER_KERNELS_FAST;
@@ -81,17 +90,21 @@ class Rasterizer {
     RasterTexSetup tex;
     RasterPixelSetup pixel;
     RasterTexFn texFn = nullptr;
+    RasterTexFn shadeFn = nullptr; // the texture, combine and write stages at once, or null
     uint32_t neededAttrs = 0; // bit per RASTER_ATTR_ the kernels read
     // Set by PlanAttributes for the running primitive.
     uint32_t varyingAttrs = 0;
     int activeCount = 0;
     uint8_t active[RASTER_ATTR_COUNT] = {};
     // The integer attributes in span order (z, red, green, blue, alpha, fog): their value when
-    // not stepped, and which are stepped.
+    // not stepped, and their step.
     uint32_t fixedConst[6] = {};
-    int fixedVaryingCount = 0;
-    uint8_t fixedVarying[6] = {};
     int64_t fixedStep[6] = {};
+    // Red, green, blue and alpha for the four-lane span setup: all ones where stepped, and
+    // their steps (0 where not stepped); a bit per stepped one.
+    alignas(16) uint32_t fixedColourLanes[4] = {};
+    alignas(16) int32_t fixedColourSteps[4] = {};
+    uint32_t fixedColourMask = 0;
     std::unique_ptr<RasterWork> work;
     uint64_t pixelsDrawn = 0;
 };

@@ -1,6 +1,7 @@
 // Lines: one pixel per step along the longer axis, at the pixel centre of that axis, from the
 // first vertex up to but not including the last. Runs of pixels on one row go out as one span.
 #include "platform/raster/Rasterizer.h"
+#include "platform/raster/Rasterizer_span.h"
 
 #include <algorithm>
 #include <cmath>

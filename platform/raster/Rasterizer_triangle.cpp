@@ -2,6 +2,7 @@
 // row, the first pixel whose centre lies at or right of it as an exact ceiling division that is
 // stepped incrementally, which is the top-left rule without rounding surprises.
 #include "platform/raster/Rasterizer.h"
+#include "platform/raster/Rasterizer_span.h"
 
 #include "platform/raster/RasterSurface.h"
 

@@ -1,8 +1,8 @@
-// The SSE2 (and, where the processor has it, AVX2) pixel kernels against the plain loops they
-// replace: a table of triangles (tiny, sliver, clipped, perspective-steep, longer than a chunk,
-// Gouraud-shaded) drawn under every blend, filter, addressing, texture format, colour and alpha
-// operation, key, depth test and target format must leave the same colour and depth pixels, bit
-// for bit.
+// The SSE2 (and, where the processor has them, AVX2 and AVX-512) pixel kernels against the plain
+// loops they replace: a table of triangles (tiny, sliver, clipped, perspective-steep, longer than a
+// chunk, Gouraud-shaded) drawn under every blend, filter, addressing, texture format, colour and
+// alpha operation, key, depth test and target format must leave the same colour and depth pixels,
+// bit for bit.
 #include "platform/raster/RasterBlit.h"
 #include "platform/raster/RasterPixel.h"
 #include "platform/raster/RasterSurface.h"
@@ -109,15 +109,16 @@ class FastKernels : public ::testing::Test {
     }
 
     // Draws the table under s into a target of the format by the plain loops, by the SSE2
-    // kernels and by the fastest set this processor runs (AVX2 where it has it), and expects the
-    // same pixels from all three.
+    // kernels, by the AVX2 ones and by the fastest set this processor runs (AVX-512 where it has
+    // it), and expects the same pixels from all four.
     void ExpectSame(RasterState s, const std::string& what,
                     RasterFormat format = RASTER_FORMAT_RGB565) {
         SCOPED_TRACE(what);
-        const RasterKernelSet sets[3] = {RASTER_KERNELS_PLAIN, RASTER_KERNELS_SSE2,
-                                         RASTER_KERNELS_FAST};
-        Target t[3];
-        for (int k = 0; k < 3; ++k) {
+        const RasterKernelSet sets[4] = {RASTER_KERNELS_PLAIN, RASTER_KERNELS_SSE2,
+                                         RASTER_KERNELS_AVX2, RASTER_KERNELS_FAST};
+        const char* names[4] = {"plain", "SSE2", "AVX2", "fastest"};
+        Target t[4];
+        for (int k = 0; k < 4; ++k) {
             ASSERT_TRUE(t[k].color.Create(W, H, format));
             ASSERT_TRUE(t[k].depth.Create(W, H, RASTER_FORMAT_DEPTH16));
             // A background of varied colours and depths, so that blends and tests matter.
@@ -135,8 +136,8 @@ class FastKernels : public ::testing::Test {
             ASSERT_TRUE(t[k].raster.SetState(s));
             t[k].raster.DrawTriangles(Table().data(), static_cast<int>(Table().size()));
         }
-        for (int k = 1; k < 3; ++k) {
-            SCOPED_TRACE(k == 1 ? "SSE2" : "fastest");
+        for (int k = 1; k < 4; ++k) {
+            SCOPED_TRACE(names[k]);
             int colourDiffs = 0, depthDiffs = 0;
             for (int y = 0; y < H; ++y) {
                 const uint16_t* plainColour = reinterpret_cast<const uint16_t*>(t[0].color.Row(y));
@@ -243,15 +244,20 @@ TEST_F(FastKernels, EveryBlendIntoBothTargetFormats) {
 }
 
 TEST_F(FastKernels, EveryDepthTestModeAndTheStagesAfterIt) {
+    // Under both filters: the bilinear one has a kernel of its own after the depth test.
     for (int cmp = 0; cmp < RASTER_CMP_COUNT; ++cmp) {
         for (const RasterDepthMode mode : {RASTER_DEPTH_Z, RASTER_DEPTH_W}) {
             for (const bool write : {false, true}) {
-                RasterState s = Base();
-                s.depthFunc = static_cast<RasterCompare>(cmp);
-                s.depthMode = mode;
-                s.depthWrite = write;
-                ExpectSame(s, "depth " + std::to_string(cmp) + " mode " + std::to_string(mode) +
-                                  " write " + std::to_string(write));
+                for (const RasterFilter filter : {RASTER_FILTER_POINT, RASTER_FILTER_BILINEAR}) {
+                    RasterState s = Base();
+                    s.depthFunc = static_cast<RasterCompare>(cmp);
+                    s.depthMode = mode;
+                    s.depthWrite = write;
+                    s.minFilter = s.magFilter = filter;
+                    ExpectSame(s, "depth " + std::to_string(cmp) + " mode " + std::to_string(mode) +
+                                      " write " + std::to_string(write) + " filter " +
+                                      std::to_string(filter));
+                }
             }
         }
     }
