@@ -1,6 +1,7 @@
 // Depth kernels: per-pixel depth values of a span, the depth test that makes the list of the
 // pixels every later stage works on, and the depth write of the pixels that survived every test.
-// These are the plain loops; the SSE2 ones (Raster_depth_sse2.cpp) must give the same lists.
+// These are the plain loops; the SSE2 ones (Raster_depth_sse2.cpp) and the AVX-512 w depth tests
+// (Raster_depth_avx512.cpp) must give the same lists.
 #include "platform/raster/RasterPixel.h"
 #include "platform/raster/Raster_select.h"
 
@@ -75,6 +76,11 @@ RasterDepthFn RasterSelectDepth(RasterCompare cmp, RasterDepthMode mode, bool ne
             return PassAll;
         }
         cmp = RASTER_CMP_ALWAYS;
+    }
+    if (set == RASTER_KERNELS_FAST && RasterHasAvx512()) {
+        if (RasterDepthFn wide = RasterSelectDepthAvx512(cmp, mode)) {
+            return wide;
+        }
     }
     if (set != RASTER_KERNELS_PLAIN) {
         if (RasterDepthFn fast = RasterSelectDepthSse2(cmp, mode)) {
