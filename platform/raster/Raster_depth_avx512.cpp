@@ -3,7 +3,7 @@
 // compared unsigned, and the passing pixels' indices compressed into the list. Same arithmetic
 // as the plain loop, so the same lists and values.
 //
-// This file, like Raster_texture_avx512.cpp, is compiled for AVX-512 and defines everything it
+// This file, with Raster_texture_avx512.cpp, is compiled for AVX-512 and defines everything it
 // uses itself (the selector templates it takes are instantiated for its own kernels only), so
 // that no shared inline function is ever built here for AVX-512 and then used by a processor
 // without it.

@@ -79,6 +79,25 @@ RasterTexFn Texture(RasterFormat format, RasterFilter filter, RasterAddress u, R
     }
 }
 
+// The one-pass shading kernels (texture, modulate and 5-6-5 write at once) of a family whose
+// Sample<FMT, BILINEAR, AU, AV, KEY> shades: bilinear 5-6-5 and 5-5-5 textures, the 1-5-5-5 ones
+// by the 5-5-5 kernel (their alpha is not needed). Null for what they do not cover.
+template <class K>
+RasterTexFn Shade(RasterFormat format, RasterFilter filter, RasterAddress u, RasterAddress v) {
+    if (filter != RASTER_FILTER_BILINEAR) {
+        return nullptr;
+    }
+    switch (format) {
+    case RASTER_FORMAT_RGB565:
+        return Address<K, RASTER_FORMAT_RGB565, RASTER_FILTER_BILINEAR>(u, v, false);
+    case RASTER_FORMAT_RGB555:
+    case RASTER_FORMAT_ARGB1555:
+        return Address<K, RASTER_FORMAT_RGB555, RASTER_FILTER_BILINEAR>(u, v, false);
+    default:
+        return nullptr;
+    }
+}
+
 template <class K, RasterColorOp COP> RasterColorFn AlphaOp(RasterAlphaOp alphaOp) {
     switch (alphaOp) {
     case RASTER_ALPHA_TEXTURE:

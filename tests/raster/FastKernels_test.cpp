@@ -382,26 +382,30 @@ TEST_F(FastKernels, TheStatesTheGlideBoardDraws) {
          }},
         {"table fog", [](RasterState& s) { s.fog = RASTER_FOG_TABLE; }},
     };
+    // 5-6-5 textures, and the 1-5-5-5 ones the Voodoo drivers make of the editor's images.
     for (const Case& c : cases) {
-        for (const RasterFilter filter : {RASTER_FILTER_POINT, RASTER_FILTER_BILINEAR}) {
-            for (const bool withDepth : {true, false}) {
-                RasterState s = Base(RASTER_FORMAT_RGB565);
-                s.depthMode = RASTER_DEPTH_W;
-                s.minFilter = s.magFilter = filter;
-                s.fogTable = fogTable;
-                s.fogColor = 0x406080;
-                c.change(s);
-                if (!withDepth && !s.colorWrite) {
-                    continue;
+        for (const RasterFormat texture : {RASTER_FORMAT_RGB565, RASTER_FORMAT_ARGB1555}) {
+            for (const RasterFilter filter : {RASTER_FILTER_POINT, RASTER_FILTER_BILINEAR}) {
+                for (const bool withDepth : {true, false}) {
+                    RasterState s = Base(texture);
+                    s.depthMode = RASTER_DEPTH_W;
+                    s.minFilter = s.magFilter = filter;
+                    s.fogTable = fogTable;
+                    s.fogColor = 0x406080;
+                    c.change(s);
+                    if (!withDepth && !s.colorWrite) {
+                        continue;
+                    }
+                    Scene scene;
+                    scene.withDepth = withDepth;
+                    scene.depthsBelow = 0x6000;
+                    scene.triangles = &DepthEndsTable();
+                    ExpectSame(s,
+                               std::string(c.name) + " texture " + std::to_string(texture) +
+                                   " filter " + std::to_string(filter) +
+                                   (withDepth ? "" : " without a depth buffer"),
+                               scene);
                 }
-                Scene scene;
-                scene.withDepth = withDepth;
-                scene.depthsBelow = 0x6000;
-                scene.triangles = &DepthEndsTable();
-                ExpectSame(s,
-                           std::string(c.name) + " filter " + std::to_string(filter) +
-                               (withDepth ? "" : " without a depth buffer"),
-                           scene);
             }
         }
     }
