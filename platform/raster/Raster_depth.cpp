@@ -1,8 +1,9 @@
 // Depth kernels: per-pixel depth values of a span, the depth test that makes the list of the
 // pixels every later stage works on, and the depth write of the pixels that survived every test.
-// These are the plain loops; the SSE2 ones (Raster_depth_sse2.cpp) must give the same lists.
+// These are the plain loops; the SSE2 ones (Raster_depth_sse2.cpp) and the AVX-512 w depth tests
+// (Raster_depth_avx512.cpp) must give the same lists.
 #include "platform/raster/RasterPixel.h"
-#include "platform/raster/Raster_local.h"
+#include "platform/raster/Raster_select.h"
 
 #include <cstddef>
 #include <cstring>
@@ -36,6 +37,9 @@ template <RasterDepthMode MODE> static int PassAllWithValues(const RasterSpan& s
 
 template <RasterCompare CMP, RasterDepthMode MODE>
 static int DepthTest(const RasterSpan& s, RasterWork& w) {
+    if (CMP == RASTER_CMP_ALWAYS) {
+        return PassAllWithValues<MODE>(s, w);
+    }
     const uint16_t* stored = s.depthRow;
     int live = 0;
     for (int i = 0; i < s.n; ++i) {
@@ -55,40 +59,35 @@ static int PassNone(const RasterSpan&, RasterWork& w) {
     return 0;
 }
 
-template <RasterDepthMode MODE> static RasterDepthFn SelectForMode(RasterCompare cmp) {
-    switch (cmp) {
-    case RASTER_CMP_LESS:
-        return DepthTest<RASTER_CMP_LESS, MODE>;
-    case RASTER_CMP_EQUAL:
-        return DepthTest<RASTER_CMP_EQUAL, MODE>;
-    case RASTER_CMP_LESSEQUAL:
-        return DepthTest<RASTER_CMP_LESSEQUAL, MODE>;
-    case RASTER_CMP_GREATER:
-        return DepthTest<RASTER_CMP_GREATER, MODE>;
-    case RASTER_CMP_NOTEQUAL:
-        return DepthTest<RASTER_CMP_NOTEQUAL, MODE>;
-    case RASTER_CMP_GREATEREQUAL:
-        return DepthTest<RASTER_CMP_GREATEREQUAL, MODE>;
-    default:
-        return PassAllWithValues<MODE>;
+struct PlainDepth {
+    template <RasterCompare CMP, RasterDepthMode MODE>
+    static int Test(const RasterSpan& s, RasterWork& w) {
+        return DepthTest<CMP, MODE>(s, w);
     }
-}
+};
 
 RasterDepthFn RasterSelectDepth(RasterCompare cmp, RasterDepthMode mode, bool needValues,
                                 RasterKernelSet set) {
     if (cmp == RASTER_CMP_NEVER) {
         return PassNone;
     }
-    if (cmp >= RASTER_CMP_ALWAYS && !needValues) {
-        return PassAll;
+    if (cmp >= RASTER_CMP_ALWAYS) {
+        if (!needValues) {
+            return PassAll;
+        }
+        cmp = RASTER_CMP_ALWAYS;
+    }
+    if (set == RASTER_KERNELS_FAST && RasterHasAvx512()) {
+        if (RasterDepthFn wide = RasterSelectDepthAvx512(cmp, mode)) {
+            return wide;
+        }
     }
     if (set != RASTER_KERNELS_PLAIN) {
         if (RasterDepthFn fast = RasterSelectDepthSse2(cmp, mode)) {
             return fast;
         }
     }
-    return mode == RASTER_DEPTH_W ? SelectForMode<RASTER_DEPTH_W>(cmp)
-                                  : SelectForMode<RASTER_DEPTH_Z>(cmp);
+    return raster_select::Depth<PlainDepth>(cmp, mode);
 }
 
 void RasterWriteDepth(const RasterSpan& s, const RasterWork& w) {

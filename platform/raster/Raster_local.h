@@ -126,6 +126,9 @@ RasterTexFn RasterSelectShadeAvx2(RasterFormat format, RasterFilter filter, Rast
 RasterTexFn RasterSelectShadeAvx512(RasterFormat format, RasterFilter filter, RasterAddress u,
                                     RasterAddress v);
 bool RasterHasAvx512(); // AVX-512 with its byte, word and 128/256-bit forms
+// The w depth tests sixteen pixels a step (Raster_depth_avx512.cpp), only where RasterHasAvx512();
+// null for z depth and NEVER.
+RasterDepthFn RasterSelectDepthAvx512(RasterCompare cmp, RasterDepthMode mode);
 RasterColorFn RasterSelectColorSse2(RasterColorOp colorOp, RasterAlphaOp alphaOp);
 RasterWriteFn RasterSelectWriteSse2(RasterFormat target, bool blend, RasterBlend src,
                                     RasterBlend dst);

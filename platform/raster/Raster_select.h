@@ -1,12 +1,40 @@
 // Turning a state's enums into the kernel instantiation of one kernel family (the plain loops or
-// the SSE2 ones). A family is a struct with static member templates Sample<FMT, FILTER, AU, AV,
-// KEY>, Combine<COP, AOP>, Replace<FMT> and Blend<FMT, SRC, DST>, as far as it is asked for them.
+// the SSE2 ones). A family is a struct with static member templates Test<CMP, MODE>, Sample<FMT,
+// FILTER, AU, AV, KEY>, Combine<COP, AOP>, Replace<FMT> and Blend<FMT, SRC, DST>, as far as it is
+// asked for them.
 // Only platform/raster includes this.
 #pragma once
 
 #include "platform/raster/Raster_local.h"
 
 namespace raster_select {
+
+// The depth tests that compare (ALWAYS gives every pixel with its value); null for NEVER.
+template <class K, RasterDepthMode MODE> RasterDepthFn DepthTest(RasterCompare cmp) {
+    switch (cmp) {
+    case RASTER_CMP_LESS:
+        return &K::template Test<RASTER_CMP_LESS, MODE>;
+    case RASTER_CMP_EQUAL:
+        return &K::template Test<RASTER_CMP_EQUAL, MODE>;
+    case RASTER_CMP_LESSEQUAL:
+        return &K::template Test<RASTER_CMP_LESSEQUAL, MODE>;
+    case RASTER_CMP_GREATER:
+        return &K::template Test<RASTER_CMP_GREATER, MODE>;
+    case RASTER_CMP_NOTEQUAL:
+        return &K::template Test<RASTER_CMP_NOTEQUAL, MODE>;
+    case RASTER_CMP_GREATEREQUAL:
+        return &K::template Test<RASTER_CMP_GREATEREQUAL, MODE>;
+    case RASTER_CMP_ALWAYS:
+        return &K::template Test<RASTER_CMP_ALWAYS, MODE>;
+    default:
+        return nullptr;
+    }
+}
+
+template <class K> RasterDepthFn Depth(RasterCompare cmp, RasterDepthMode mode) {
+    return mode == RASTER_DEPTH_W ? DepthTest<K, RASTER_DEPTH_W>(cmp)
+                                  : DepthTest<K, RASTER_DEPTH_Z>(cmp);
+}
 
 template <class K, RasterFormat FMT, RasterFilter FILTER, RasterAddress AU, RasterAddress AV>
 RasterTexFn Key(bool key) {
@@ -46,6 +74,25 @@ RasterTexFn Texture(RasterFormat format, RasterFilter filter, RasterAddress u, R
         return Filter<K, RASTER_FORMAT_ARGB4444>(filter, u, v, key);
     case RASTER_FORMAT_A8:
         return Filter<K, RASTER_FORMAT_A8>(filter, u, v, key);
+    default:
+        return nullptr;
+    }
+}
+
+// The one-pass shading kernels (texture, modulate and 5-6-5 write at once) of a family whose
+// Sample<FMT, BILINEAR, AU, AV, KEY> shades: bilinear 5-6-5 and 5-5-5 textures, the 1-5-5-5 ones
+// by the 5-5-5 kernel (their alpha is not needed). Null for what they do not cover.
+template <class K>
+RasterTexFn Shade(RasterFormat format, RasterFilter filter, RasterAddress u, RasterAddress v) {
+    if (filter != RASTER_FILTER_BILINEAR) {
+        return nullptr;
+    }
+    switch (format) {
+    case RASTER_FORMAT_RGB565:
+        return Address<K, RASTER_FORMAT_RGB565, RASTER_FILTER_BILINEAR>(u, v, false);
+    case RASTER_FORMAT_RGB555:
+    case RASTER_FORMAT_ARGB1555:
+        return Address<K, RASTER_FORMAT_RGB555, RASTER_FILTER_BILINEAR>(u, v, false);
     default:
         return nullptr;
     }

@@ -1,12 +1,13 @@
-// Bilinear sampling of 5-6-5 textures with AVX2, chosen only where the processor has it: eight
+// Bilinear sampling of 5-6-5 textures, and the one-pass shading of 5-6-5 and 5-5-5 ones, with
+// AVX2, chosen only where the processor has it: eight
 // listed pixels a step with the coordinates eight floats wide, both texels of a row fetched as
 // one word by a gather, and each horizontal and vertical weighting one multiply-add of 16-bit
 // pairs. Same arithmetic as the plain loop, so the same texels.
 //
 // This file alone is compiled for AVX2. It defines everything it uses itself (or calls functions
-// of other files), so that no shared inline function is ever built here for AVX2 and then used
-// by a processor without it.
-#include "platform/raster/Raster_local.h"
+// of other files; the selector templates are instantiated for its own kernels only), so that no
+// shared inline function is ever built here for AVX2 and then used by a processor without it.
+#include "platform/raster/Raster_select.h"
 
 #include <immintrin.h>
 
@@ -35,11 +36,18 @@ template <int BITS> inline __m256i Expand(__m256i v) {
     return _mm256_or_si256(_mm256_slli_epi16(v, 8 - BITS), _mm256_srli_epi16(v, 2 * BITS - 8));
 }
 
-// The 8-bit red, green and blue of the 5-6-5 texels in every 16-bit lane.
-inline void Unpack565(__m256i raw, __m256i* c) {
-    c[0] = Expand<5>(_mm256_srli_epi16(raw, 11));
-    c[1] = Expand<6>(_mm256_and_si256(_mm256_srli_epi16(raw, 5), _mm256_set1_epi16(0x3F)));
-    c[2] = Expand<5>(_mm256_and_si256(raw, _mm256_set1_epi16(0x1F)));
+// The 8-bit red, green and blue of the 5-6-5, or 5-5-5 (the top bit left out), texels in every
+// 16-bit lane.
+template <RasterFormat FMT> inline void Unpack(const __m256i& raw, __m256i* c) {
+    const __m256i m5 = _mm256_set1_epi16(0x1F);
+    if (FMT == RASTER_FORMAT_RGB565) {
+        c[0] = Expand<5>(_mm256_srli_epi16(raw, 11));
+        c[1] = Expand<6>(_mm256_and_si256(_mm256_srli_epi16(raw, 5), _mm256_set1_epi16(0x3F)));
+    } else {
+        c[0] = Expand<5>(_mm256_and_si256(_mm256_srli_epi16(raw, 10), m5));
+        c[1] = Expand<5>(_mm256_and_si256(_mm256_srli_epi16(raw, 5), m5));
+    }
+    c[2] = Expand<5>(_mm256_and_si256(raw, m5));
 }
 
 // Packs the eight results (32-bit lanes, each at most 255) into 16-bit lanes.
@@ -52,9 +60,9 @@ inline __m256i ListIndices(const RasterWork& w, int k) {
     return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w.live + k)));
 }
 
-// The filtered red, green and blue (16-bit lanes) of list entries k .. k + 7 of a 5-6-5 texture
-// whose rows start on a texel.
-template <RasterAddress AU, RasterAddress AV>
+// The filtered red, green and blue (16-bit lanes) of list entries k .. k + 7 of a 5-6-5 or 5-5-5
+// texture whose rows start on a texel.
+template <RasterFormat FMT, RasterAddress AU, RasterAddress AV>
 [[gnu::always_inline]] inline void Bilinear8(const RasterSpan& s, const RasterWork& w,
                                              const RasterTexSetup& t, int k, __m128i* rgb) {
     const __m256i wMask = _mm256_set1_epi32(t.widthMask), hMask = _mm256_set1_epi32(t.heightMask);
@@ -94,8 +102,8 @@ template <RasterAddress AU, RasterAddress AV>
         };
         top = _mm256_setr_epi32(word(a0[0]), word(a0[1]), word(a0[2]), word(a0[3]), word(a0[4]),
                                 word(a0[5]), word(a0[6]), word(a0[7]));
-        bottom = _mm256_setr_epi32(word(b0[0]), word(b0[1]), word(b0[2]), word(b0[3]),
-                                   word(b0[4]), word(b0[5]), word(b0[6]), word(b0[7]));
+        bottom = _mm256_setr_epi32(word(b0[0]), word(b0[1]), word(b0[2]), word(b0[3]), word(b0[4]),
+                                   word(b0[5]), word(b0[6]), word(b0[7]));
     } else {
         alignas(32) int32_t dx[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(dx), _mm256_sub_epi32(x1, x0));
@@ -111,8 +119,8 @@ template <RasterAddress AU, RasterAddress AV>
     const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(full, fx), _mm256_slli_epi32(fx, 16));
     const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(full, fy), _mm256_slli_epi32(fy, 16));
     __m256i ct[3], cb[3];
-    Unpack565(top, ct);
-    Unpack565(bottom, cb);
+    Unpack<FMT>(top, ct);
+    Unpack<FMT>(bottom, cb);
     for (int c = 0; c < 3; ++c) {
         const __m256i upper = _mm256_srli_epi32(_mm256_madd_epi16(ct[c], wx), 8);
         const __m256i lower = _mm256_srli_epi32(_mm256_madd_epi16(cb[c], wx), 8);
@@ -133,7 +141,7 @@ void SampleBilinear565(const RasterSpan& s, RasterWork& w, const RasterTexSetup&
     // into texel slots past the list, which nothing reads).
     for (int k = 0; k < w.count; k += RASTER_LANES) {
         __m128i rgb[3];
-        Bilinear8<AU, AV>(s, w, t, k, rgb);
+        Bilinear8<RASTER_FORMAT_RGB565, AU, AV>(s, w, t, k, rgb);
         for (int c = 0; c < 3; ++c) {
             _mm_store_si128(reinterpret_cast<__m128i*>(w.texel[c] + k), rgb[c]);
         }
@@ -143,10 +151,10 @@ void SampleBilinear565(const RasterSpan& s, RasterWork& w, const RasterTexSetup&
 
 // (start + step x index) >> 16 for the eight indices, as 16-bit lanes.
 inline __m128i FixedAt(int32_t start, int32_t step, __m256i index) {
-    return Narrow(_mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_set1_epi32(start),
-                         _mm256_mullo_epi32(_mm256_set1_epi32(step), index)),
-        16));
+    return Narrow(
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(start),
+                                           _mm256_mullo_epi32(_mm256_set1_epi32(step), index)),
+                          16));
 }
 
 // round(a x b / 255) per 16-bit lane for a, b in 0..255, as RasterMul255.
@@ -161,24 +169,24 @@ inline int RunStart(const RasterWork& w) {
     return w.live[w.count - 1] - first == w.count - 1 ? first : -1;
 }
 
-// Bilinear 5-6-5 texels modulated by the vertex colour and stored into a 5-6-5 target, in one
-// pass over the list (no blend, alpha test or fog: the alpha is not needed). The same pixels as
+// Bilinear 5-6-5 or 5-5-5 texels modulated by the vertex colour and stored into a 5-6-5 target, in
+// one pass over the list (no blend, alpha test or fog: the alpha is not needed). The same pixels as
 // the sampling, combine and write kernels one after another.
-template <RasterAddress AU, RasterAddress AV>
-void ShadeBilinear565(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
+template <RasterFormat FMT, RasterAddress AU, RasterAddress AV>
+void ShadeBilinear(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
     uint16_t* row = s.colorRow;
     const int run = RunStart(w);
     for (int k = 0; k < w.count; k += RASTER_LANES) {
         __m128i rgb[3];
-        Bilinear8<AU, AV>(s, w, t, k, rgb);
+        Bilinear8<FMT, AU, AV>(s, w, t, k, rgb);
         const __m256i index = ListIndices(w, k);
         const __m128i r = Mul255(rgb[0], FixedAt(s.r, s.dr, index));
         const __m128i g = Mul255(rgb[1], FixedAt(s.g, s.dg, index));
         const __m128i b = Mul255(rgb[2], FixedAt(s.b, s.db, index));
-        const __m128i packed = _mm_or_si128(
-            _mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, _mm_set1_epi16(0xF8)), 8),
-                         _mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3)),
-            _mm_srli_epi16(b, 3));
+        const __m128i packed =
+            _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, _mm_set1_epi16(0xF8)), 8),
+                                      _mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3)),
+                         _mm_srli_epi16(b, 3));
         const int n = w.count - k < RASTER_LANES ? w.count - k : RASTER_LANES;
         if (run >= 0 && n == RASTER_LANES) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(row + run + k), packed);
@@ -191,6 +199,14 @@ void ShadeBilinear565(const RasterSpan& s, RasterWork& w, const RasterTexSetup& 
         }
     }
 }
+
+// The one-pass kernels as a family for the selector.
+struct Shade {
+    template <RasterFormat FMT, RasterFilter, RasterAddress AU, RasterAddress AV, bool>
+    static void Sample(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
+        ShadeBilinear<FMT, AU, AV>(s, w, t);
+    }
+};
 
 } // namespace
 
@@ -210,13 +226,5 @@ RasterTexFn RasterSelectTextureAvx2(RasterFormat format, RasterFilter filter, Ra
 
 RasterTexFn RasterSelectShadeAvx2(RasterFormat format, RasterFilter filter, RasterAddress u,
                                   RasterAddress v) {
-    if (format != RASTER_FORMAT_RGB565 || filter != RASTER_FILTER_BILINEAR) {
-        return nullptr;
-    }
-    if (u == RASTER_ADDRESS_WRAP) {
-        return v == RASTER_ADDRESS_WRAP ? ShadeBilinear565<RASTER_ADDRESS_WRAP, RASTER_ADDRESS_WRAP>
-                                        : ShadeBilinear565<RASTER_ADDRESS_WRAP, RASTER_ADDRESS_CLAMP>;
-    }
-    return v == RASTER_ADDRESS_WRAP ? ShadeBilinear565<RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_WRAP>
-                                    : ShadeBilinear565<RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_CLAMP>;
+    return raster_select::Shade<Shade>(format, filter, u, v);
 }

@@ -1,11 +1,13 @@
-// The one-pass bilinear 5-6-5 shading (sample, modulate by the vertex colour, store into a 5-6-5
-// target) with AVX-512, chosen only where the processor has it: sixteen listed pixels a step, the
-// last step masked. Same arithmetic as the plain loops, so the same pixels.
+// The one-pass bilinear shading of 5-6-5 and 5-5-5 textures (sample, modulate by the vertex
+// colour, store into a 5-6-5 target) with AVX-512, chosen only where the processor has it: sixteen
+// listed pixels a step, the last step masked. Same arithmetic as the plain loops, so the same
+// pixels.
 //
-// This file alone is compiled for AVX-512. It defines everything it uses itself (or calls
-// functions of other files), so that no shared inline function is ever built here for AVX-512
-// and then used by a processor without it.
-#include "platform/raster/Raster_local.h"
+// This file alone is compiled for AVX-512 (with Raster_depth_avx512.cpp). It defines everything it
+// uses itself (or calls functions of other files; the selector templates are instantiated for its
+// own kernels only), so that no shared inline function is ever built here for AVX-512 and then
+// used by a processor without it.
+#include "platform/raster/Raster_select.h"
 
 // GCC 12 warns of the undefined vectors its own AVX-512 intrinsics start from.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -38,11 +40,18 @@ template <int BITS> inline __m512i Expand(__m512i v) {
     return _mm512_or_si512(_mm512_slli_epi16(v, 8 - BITS), _mm512_srli_epi16(v, 2 * BITS - 8));
 }
 
-// The 8-bit red, green and blue of the 5-6-5 texels in every 16-bit lane.
-inline void Unpack565(__m512i raw, __m512i* c) {
-    c[0] = Expand<5>(_mm512_srli_epi16(raw, 11));
-    c[1] = Expand<6>(_mm512_and_si512(_mm512_srli_epi16(raw, 5), _mm512_set1_epi16(0x3F)));
-    c[2] = Expand<5>(_mm512_and_si512(raw, _mm512_set1_epi16(0x1F)));
+// The 8-bit red, green and blue of the 5-6-5, or 5-5-5 (the top bit left out), texels in every
+// 16-bit lane.
+template <RasterFormat FMT> inline void Unpack(const __m512i& raw, __m512i* c) {
+    const __m512i m5 = _mm512_set1_epi16(0x1F);
+    if (FMT == RASTER_FORMAT_RGB565) {
+        c[0] = Expand<5>(_mm512_srli_epi16(raw, 11));
+        c[1] = Expand<6>(_mm512_and_si512(_mm512_srli_epi16(raw, 5), _mm512_set1_epi16(0x3F)));
+    } else {
+        c[0] = Expand<5>(_mm512_and_si512(_mm512_srli_epi16(raw, 10), m5));
+        c[1] = Expand<5>(_mm512_and_si512(_mm512_srli_epi16(raw, 5), m5));
+    }
+    c[2] = Expand<5>(_mm512_and_si512(raw, m5));
 }
 
 // The words at the given 16-bit texel offsets.
@@ -70,8 +79,8 @@ inline __m256i Mul255(__m256i a, __m256i b) {
     return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
-template <RasterAddress AU, RasterAddress AV>
-void ShadeBilinear565(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
+template <RasterFormat FMT, RasterAddress AU, RasterAddress AV>
+void ShadeBilinear(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
     const __m512i wMask = _mm512_set1_epi32(t.widthMask), hMask = _mm512_set1_epi32(t.heightMask);
     const __m512i one = _mm512_set1_epi32(1), low = _mm512_set1_epi32(255);
     const __m512i full = _mm512_set1_epi32(256), pitch = _mm512_set1_epi32(t.pitch / 2);
@@ -129,8 +138,8 @@ void ShadeBilinear565(const RasterSpan& s, RasterWork& w, const RasterTexSetup& 
         const __m512i wx = _mm512_or_si512(_mm512_sub_epi32(full, fx), _mm512_slli_epi32(fx, 16));
         const __m512i wy = _mm512_or_si512(_mm512_sub_epi32(full, fy), _mm512_slli_epi32(fy, 16));
         __m512i ct[3], cb[3];
-        Unpack565(top, ct);
-        Unpack565(bottom, cb);
+        Unpack<FMT>(top, ct);
+        Unpack<FMT>(bottom, cb);
         __m256i rgb[3];
         for (int c = 0; c < 3; ++c) {
             const __m512i upper = _mm512_srli_epi32(_mm512_madd_epi16(ct[c], wx), 8);
@@ -157,18 +166,17 @@ void ShadeBilinear565(const RasterSpan& s, RasterWork& w, const RasterTexSetup& 
     }
 }
 
+// The one-pass kernels as a family for the selector.
+struct Shade {
+    template <RasterFormat FMT, RasterFilter, RasterAddress AU, RasterAddress AV, bool>
+    static void Sample(const RasterSpan& s, RasterWork& w, const RasterTexSetup& t) {
+        ShadeBilinear<FMT, AU, AV>(s, w, t);
+    }
+};
+
 } // namespace
 
 RasterTexFn RasterSelectShadeAvx512(RasterFormat format, RasterFilter filter, RasterAddress u,
                                     RasterAddress v) {
-    if (format != RASTER_FORMAT_RGB565 || filter != RASTER_FILTER_BILINEAR) {
-        return nullptr;
-    }
-    if (u == RASTER_ADDRESS_WRAP) {
-        return v == RASTER_ADDRESS_WRAP
-                   ? ShadeBilinear565<RASTER_ADDRESS_WRAP, RASTER_ADDRESS_WRAP>
-                   : ShadeBilinear565<RASTER_ADDRESS_WRAP, RASTER_ADDRESS_CLAMP>;
-    }
-    return v == RASTER_ADDRESS_WRAP ? ShadeBilinear565<RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_WRAP>
-                                    : ShadeBilinear565<RASTER_ADDRESS_CLAMP, RASTER_ADDRESS_CLAMP>;
+    return raster_select::Shade<Shade>(format, filter, u, v);
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -78,9 +79,39 @@ const std::vector<RasterVertex>& Table() {
     return table;
 }
 
+// The table and wide triangles that reach both ends of the w depth range: eye depths below 1
+// (stored as 0) and from 65536 on (stored as 0xFFFF), their spans longer than a chunk.
+const std::vector<RasterVertex>& DepthEndsTable() {
+    static const std::vector<RasterVertex> table = [] {
+        std::vector<RasterVertex> t = Table();
+        const RasterVertex ends[] = {
+            At(0.0f, 5.0f, 0.3f, 0, 0, 0xFF8040C0u),
+            At(300.0f, 8.0f, 3.0f, 2, 0, 0xFF40C080u),
+            At(0.0f, 45.0f, 0.7f, 0, 2, 0xFFC08040u),
+            At(0.0f, 46.0f, 20000.0f, -1, 0, 0xFF102030u),
+            At(300.0f, 47.0f, 200000.0f, 3, 1, 0xFF302010u),
+            At(10.0f, 88.0f, 60000.0f, 0, 4, 0xFF203010u),
+        };
+        t.insert(t.end(), std::begin(ends), std::end(ends));
+        return t;
+    }();
+    return table;
+}
+
 struct Target {
     RasterSurface color, depth;
     Rasterizer raster;
+};
+
+// What a state is drawn into and with.
+struct Scene {
+    RasterFormat format = RASTER_FORMAT_RGB565;
+    bool withDepth = true;
+    // Background depths below this, so that the tests both pass and fail; 0 for far ones only.
+    uint32_t depthsBelow = 0;
+    // The triangles are drawn this many times: again at the same depths, so that EQUAL passes.
+    int draws = 1;
+    const std::vector<RasterVertex>* triangles = &Table();
 };
 
 class FastKernels : public ::testing::Test {
@@ -108,18 +139,17 @@ class FastKernels : public ::testing::Test {
         }
     }
 
-    // Draws the table under s into a target of the format by the plain loops, by the SSE2
-    // kernels, by the AVX2 ones and by the fastest set this processor runs (AVX-512 where it has
-    // it), and expects the same pixels from all four.
-    void ExpectSame(RasterState s, const std::string& what,
-                    RasterFormat format = RASTER_FORMAT_RGB565) {
+    // Draws the scene's triangles under s by the plain loops, by the SSE2 kernels, by the AVX2
+    // ones and by the fastest set this processor runs (AVX-512 where it has it), and expects the
+    // same pixels from all four.
+    void ExpectSame(RasterState s, const std::string& what, const Scene& scene = Scene()) {
         SCOPED_TRACE(what);
         const RasterKernelSet sets[4] = {RASTER_KERNELS_PLAIN, RASTER_KERNELS_SSE2,
                                          RASTER_KERNELS_AVX2, RASTER_KERNELS_FAST};
         const char* names[4] = {"plain", "SSE2", "AVX2", "fastest"};
         Target t[4];
         for (int k = 0; k < 4; ++k) {
-            ASSERT_TRUE(t[k].color.Create(W, H, format));
+            ASSERT_TRUE(t[k].color.Create(W, H, scene.format));
             ASSERT_TRUE(t[k].depth.Create(W, H, RASTER_FORMAT_DEPTH16));
             // A background of varied colours and depths, so that blends and tests matter.
             Random rnd{3};
@@ -128,13 +158,19 @@ class FastKernels : public ::testing::Test {
                 uint16_t* d = reinterpret_cast<uint16_t*>(t[k].depth.Row(y));
                 for (int x = 0; x < W; ++x) {
                     c[x] = static_cast<uint16_t>(rnd.Next());
-                    d[x] = static_cast<uint16_t>(rnd.Next() | 0x8000);
+                    const uint32_t r = rnd.Next();
+                    d[x] = static_cast<uint16_t>(scene.depthsBelow != 0 ? r % scene.depthsBelow
+                                                                        : r | 0x8000);
                 }
             }
-            ASSERT_TRUE(t[k].raster.SetTarget(&t[k].color, &t[k].depth));
+            ASSERT_TRUE(
+                t[k].raster.SetTarget(&t[k].color, scene.withDepth ? &t[k].depth : nullptr));
             t[k].raster.SetKernelSet(sets[k]);
             ASSERT_TRUE(t[k].raster.SetState(s));
-            t[k].raster.DrawTriangles(Table().data(), static_cast<int>(Table().size()));
+            for (int draw = 0; draw < scene.draws; ++draw) {
+                t[k].raster.DrawTriangles(scene.triangles->data(),
+                                          static_cast<int>(scene.triangles->size()));
+            }
         }
         for (int k = 1; k < 4; ++k) {
             SCOPED_TRACE(names[k]);
@@ -168,6 +204,38 @@ class FastKernels : public ::testing::Test {
         s.colorOp = RASTER_COLOR_MODULATE;
         s.alphaOp = RASTER_ALPHA_MODULATE;
         return s;
+    }
+
+    // Every compare in both depth modes, written or not, under both filters (the bilinear one
+    // has a kernel of its own after the depth test). With nearDepths the background depths lie
+    // among the triangles' own and the triangles are drawn twice, so that every compare passes
+    // some pixels and fails others; and w depths reach 0 and 0xFFFF.
+    void ExpectSameUnderEveryDepthTest(bool nearDepths) {
+        for (int cmp = 0; cmp < RASTER_CMP_COUNT; ++cmp) {
+            for (const RasterDepthMode mode : {RASTER_DEPTH_Z, RASTER_DEPTH_W}) {
+                for (const bool write : {false, true}) {
+                    for (const RasterFilter filter :
+                         {RASTER_FILTER_POINT, RASTER_FILTER_BILINEAR}) {
+                        RasterState s = Base();
+                        s.depthFunc = static_cast<RasterCompare>(cmp);
+                        s.depthMode = mode;
+                        s.depthWrite = write;
+                        s.minFilter = s.magFilter = filter;
+                        Scene scene;
+                        if (nearDepths) {
+                            scene.depthsBelow = mode == RASTER_DEPTH_W ? 0x6000 : 0x10000;
+                            scene.draws = 2;
+                            scene.triangles = &DepthEndsTable();
+                        }
+                        ExpectSame(s,
+                                   "depth " + std::to_string(cmp) + " mode " +
+                                       std::to_string(mode) + " write " + std::to_string(write) +
+                                       " filter " + std::to_string(filter),
+                                   scene);
+                    }
+                }
+            }
+        }
     }
 
     RasterSurface textures[RASTER_FORMAT_COUNT];
@@ -227,7 +295,7 @@ TEST_F(FastKernels, EveryColourAndAlphaOperation) {
 TEST_F(FastKernels, EveryBlendIntoBothTargetFormats) {
     for (const RasterFormat target : {RASTER_FORMAT_RGB565, RASTER_FORMAT_RGB555}) {
         RasterState off = Base(RASTER_FORMAT_ARGB1555);
-        ExpectSame(off, "no blend", target);
+        ExpectSame(off, "no blend", Scene{target});
         for (int src = 0; src < RASTER_BLEND_COUNT; ++src) {
             for (int dst = 0; dst < RASTER_BLEND_COUNT; ++dst) {
                 RasterState s = Base(RASTER_FORMAT_ARGB4444);
@@ -237,30 +305,14 @@ TEST_F(FastKernels, EveryBlendIntoBothTargetFormats) {
                 ExpectSame(s,
                            "target " + std::to_string(target) + " blend " + std::to_string(src) +
                                " " + std::to_string(dst),
-                           target);
+                           Scene{target});
             }
         }
     }
 }
 
 TEST_F(FastKernels, EveryDepthTestModeAndTheStagesAfterIt) {
-    // Under both filters: the bilinear one has a kernel of its own after the depth test.
-    for (int cmp = 0; cmp < RASTER_CMP_COUNT; ++cmp) {
-        for (const RasterDepthMode mode : {RASTER_DEPTH_Z, RASTER_DEPTH_W}) {
-            for (const bool write : {false, true}) {
-                for (const RasterFilter filter : {RASTER_FILTER_POINT, RASTER_FILTER_BILINEAR}) {
-                    RasterState s = Base();
-                    s.depthFunc = static_cast<RasterCompare>(cmp);
-                    s.depthMode = mode;
-                    s.depthWrite = write;
-                    s.minFilter = s.magFilter = filter;
-                    ExpectSame(s, "depth " + std::to_string(cmp) + " mode " + std::to_string(mode) +
-                                      " write " + std::to_string(write) + " filter " +
-                                      std::to_string(filter));
-                }
-            }
-        }
-    }
+    ExpectSameUnderEveryDepthTest(false);
     RasterState s = Base(RASTER_FORMAT_ARGB4444);
     s.alphaFunc = RASTER_CMP_GREATER;
     s.alphaRef = 100;
@@ -280,6 +332,83 @@ TEST_F(FastKernels, EveryDepthTestModeAndTheStagesAfterIt) {
     s.colorWrite = false;
     s.colorKey = true;
     ExpectSame(s, "depth only, keyed");
+}
+
+TEST_F(FastKernels, EveryDepthCompareAgainstNearAndEqualDepths) {
+    ExpectSameUnderEveryDepthTest(true);
+}
+
+TEST_F(FastKernels, TheStatesTheGlideBoardDraws) {
+    // Always w depth, with or without a depth buffer, under the combinations the board's
+    // combine units, blends, alpha test and fog table give.
+    struct Case {
+        const char* name;
+        void (*change)(RasterState&);
+    };
+    const Case cases[] = {
+        {"textured, modulated, depth-tested", [](RasterState&) {}},
+        {"depth always, written", [](RasterState& s) { s.depthFunc = RASTER_CMP_ALWAYS; }},
+        {"depth less, not written",
+         [](RasterState& s) {
+             s.depthFunc = RASTER_CMP_LESS;
+             s.depthWrite = false;
+         }},
+        {"depth only", [](RasterState& s) { s.colorWrite = false; }},
+        {"vertex colour",
+         [](RasterState& s) {
+             s.colorOp = RASTER_COLOR_DIFFUSE;
+             s.alphaOp = RASTER_ALPHA_DIFFUSE;
+         }},
+        {"texel alone, clamped",
+         [](RasterState& s) {
+             s.colorOp = RASTER_COLOR_TEXTURE;
+             s.alphaOp = RASTER_ALPHA_TEXTURE;
+             s.addressU = s.addressV = RASTER_ADDRESS_CLAMP;
+         }},
+        {"texel blended by the vertex alpha",
+         [](RasterState& s) { s.colorOp = RASTER_COLOR_BLEND; }},
+        {"texel plus vertex colour", [](RasterState& s) { s.colorOp = RASTER_COLOR_ADD; }},
+        {"texel minus vertex colour", [](RasterState& s) { s.colorOp = RASTER_COLOR_SUBTRACT; }},
+        {"alpha blended",
+         [](RasterState& s) {
+             s.blend = true;
+             s.blendSrc = RASTER_BLEND_SRCALPHA;
+             s.blendDst = RASTER_BLEND_INVSRCALPHA;
+         }},
+        {"alpha tested",
+         [](RasterState& s) {
+             s.alphaFunc = RASTER_CMP_GREATEREQUAL;
+             s.alphaRef = 128;
+         }},
+        {"table fog", [](RasterState& s) { s.fog = RASTER_FOG_TABLE; }},
+    };
+    // 5-6-5 textures, and the 1-5-5-5 ones the Voodoo drivers make of the editor's images.
+    for (const Case& c : cases) {
+        for (const RasterFormat texture : {RASTER_FORMAT_RGB565, RASTER_FORMAT_ARGB1555}) {
+            for (const RasterFilter filter : {RASTER_FILTER_POINT, RASTER_FILTER_BILINEAR}) {
+                for (const bool withDepth : {true, false}) {
+                    RasterState s = Base(texture);
+                    s.depthMode = RASTER_DEPTH_W;
+                    s.minFilter = s.magFilter = filter;
+                    s.fogTable = fogTable;
+                    s.fogColor = 0x406080;
+                    c.change(s);
+                    if (!withDepth && !s.colorWrite) {
+                        continue;
+                    }
+                    Scene scene;
+                    scene.withDepth = withDepth;
+                    scene.depthsBelow = 0x6000;
+                    scene.triangles = &DepthEndsTable();
+                    ExpectSame(s,
+                               std::string(c.name) + " texture " + std::to_string(texture) +
+                                   " filter " + std::to_string(filter) +
+                                   (withDepth ? "" : " without a depth buffer"),
+                               scene);
+                }
+            }
+        }
+    }
 }
 
 } // namespace
