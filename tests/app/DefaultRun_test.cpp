@@ -1,7 +1,6 @@
 // The real editor binary, headless on the default data folder, drawing through the Direct3D
 // driver: the scene loads with every file it names, and the editor shuts down cleanly through
 // its end screen.
-#include "platform/os/Paths.h"
 #include "tests/app/EditorProcess.h"
 
 #include <gtest/gtest.h>
@@ -29,18 +28,7 @@ class DefaultRun : public ::testing::Test {
         char pattern[] = "/tmp/zorvel-default-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         folder = pattern;
-        const std::string data = fs::canonical(fs::path(ZORVEL_BIN_DIR) / ".." / "run" / "Data");
-        std::ofstream(folder + "/orvistan.ini")
-            << "[Orvistan]\r\nDataPath=" << OsToSystemPath(data) << "\r\nDataFile=Orvi.scn\r\n";
-        // The editor looks for its drivers beside the image library: a bin folder of its own.
-        fs::create_directory(folder + "/bin");
-        for (const auto& [from, name] : {std::pair<std::string, std::string>{
-                                             std::string(ZORVEL_BIN_DIR) + "/Zorvel", "Zorvel"},
-                                         {std::string(ZORVEL_BIN_DIR) + "/Pxm.so", "Pxm.so"},
-                                         {std::string(ZORVEL_BIN_DIR) + "/KVXd3d.so", "KVXd3d.so"},
-                                         {std::string(ZORVEL_BIN_DIR) + "/ddraw.so", "ddraw.so"}}) {
-            fs::copy_file(from, folder + "/bin/" + name);
-        }
+        editor_process::PrepareRunFolder(folder, editor_process::DefaultDataFolder());
         // The Glide drivers and their stand-in sit beside it, as they ship.
         for (const char* name : {"KVXvoodoo2.so", "KVXvoodoo1.so", "glide3x.so"}) {
             fs::copy_file(std::string(ZORVEL_BIN_DIR) + "/" + name, folder + "/bin/" + name);

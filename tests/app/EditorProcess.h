@@ -2,9 +2,12 @@
 // the profile and stderr kept there) in a child process, with the video driver given.
 #pragma once
 
+#include "platform/os/Paths.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,8 +17,30 @@
 
 namespace editor_process {
 
-// The child's pid; the child exits 100 to 102 when it cannot start the editor.
-inline pid_t StartEditor(const std::string& folder, const char* videoDriver) {
+// The built default data folder, beside the binaries.
+inline std::string DefaultDataFolder() {
+    namespace fs = std::filesystem;
+    return fs::canonical(fs::path(ZORVEL_BIN_DIR) / ".." / "run" / "Data").string();
+}
+
+// A run folder for the editor on the data folder given: its orvistan.ini, and a bin folder of
+// its own with the editor, the image library and the Direct3D driver with its stand-in (the
+// editor looks for its drivers beside the image library).
+inline void PrepareRunFolder(const std::string& folder, const std::string& dataFolder) {
+    namespace fs = std::filesystem;
+    std::ofstream(folder + "/orvistan.ini")
+        << "[Orvistan]\r\nDataPath=" << OsToSystemPath(dataFolder) << "\r\nDataFile=Orvi.scn\r\n";
+    fs::create_directory(folder + "/bin");
+    for (const char* name : {"Zorvel", "Pxm.so", "KVXd3d.so", "ddraw.so"}) {
+        fs::copy_file(std::string(ZORVEL_BIN_DIR) + "/" + name, folder + "/bin/" + name);
+    }
+}
+
+// The child's pid; the child exits 100 to 102 when it cannot start the editor. An empty
+// binary is the folder's bin/Zorvel.
+inline pid_t StartEditor(const std::string& folder, const char* videoDriver,
+                         const std::string& binary = std::string()) {
+    const std::string program = binary.empty() ? folder + "/bin/Zorvel" : binary;
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(folder.c_str()) != 0) {
@@ -27,8 +52,7 @@ inline pid_t StartEditor(const std::string& folder, const char* videoDriver) {
         if (!std::freopen((folder + "/stderr.txt").c_str(), "w", stderr)) {
             ::_exit(101);
         }
-        const std::string binary = folder + "/bin/Zorvel";
-        ::execl(binary.c_str(), "Zorvel", static_cast<char*>(nullptr));
+        ::execl(program.c_str(), "Zorvel", static_cast<char*>(nullptr));
         ::_exit(102);
     }
     return pid;

@@ -2,7 +2,6 @@
 // data folder, and driven through zorvel-dde; the end-to-end tests share it.
 #pragma once
 
-#include "platform/os/Paths.h"
 #include "tests/app/EditorProcess.h"
 
 #include <gtest/gtest.h>
@@ -32,14 +31,8 @@ class EditorRun : public ::testing::Test {
         folder = pattern;
         // NOTE: a copy, so that what the editor writes (save files, exports) stays private.
         data = fs::path(folder) / "Data";
-        fs::copy(fs::canonical(fs::path(ZORVEL_BIN_DIR) / ".." / "run" / "Data"), data,
-                 fs::copy_options::recursive);
-        std::ofstream(folder + "/orvistan.ini")
-            << "[Orvistan]\r\nDataPath=" << OsToSystemPath(data) << "\r\nDataFile=Orvi.scn\r\n";
-        fs::create_directory(folder + "/bin");
-        for (const char* name : {"Zorvel", "Pxm.so", "KVXd3d.so", "ddraw.so"}) {
-            fs::copy_file(std::string(ZORVEL_BIN_DIR) + "/" + name, folder + "/bin/" + name);
-        }
+        fs::copy(editor_process::DefaultDataFolder(), data, fs::copy_options::recursive);
+        editor_process::PrepareRunFolder(folder, data.string());
         runtime = folder + "/runtime";
         ::mkdir(runtime.c_str(), 0700);
     }

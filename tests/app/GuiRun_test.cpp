@@ -2,7 +2,6 @@
 // presses as a user gives them: Enter closes the intro page, Esc asks to quit, Enter confirms,
 // and the editor ends with exit code 0 through its end screen. Skipped where no virtual display
 // or key sender is installed.
-#include "platform/os/Paths.h"
 #include "tests/app/EditorProcess.h"
 
 #include <gtest/gtest.h>
@@ -35,13 +34,7 @@ class GuiRun : public ::testing::Test {
         char pattern[] = "/tmp/zorvel-gui-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         folder = pattern;
-        const std::string data = fs::canonical(fs::path(ZORVEL_BIN_DIR) / ".." / "run" / "Data");
-        std::ofstream(folder + "/orvistan.ini")
-            << "[Orvistan]\r\nDataPath=" << OsToSystemPath(data) << "\r\nDataFile=Orvi.scn\r\n";
-        fs::create_directory(folder + "/bin");
-        for (const char* name : {"Zorvel", "Pxm.so", "KVXd3d.so", "ddraw.so"}) {
-            fs::copy_file(std::string(ZORVEL_BIN_DIR) + "/" + name, folder + "/bin/" + name);
-        }
+        editor_process::PrepareRunFolder(folder, editor_process::DefaultDataFolder());
         display = ":" + std::to_string(120 + ::getpid() % 100);
         xvfb = ::fork();
         if (xvfb == 0) {

@@ -1,6 +1,8 @@
 // The real editor binary, started headless in a working folder of its own. A copy of it runs
 // from a bin folder of its own too, with the image library and the driver libraries a test
 // puts there: the drivers are searched beside the image library.
+#include "tests/app/EditorProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,43 +46,14 @@ class EditorProcess : public ::testing::Test {
 
     // Starts Zorvel in the folder with the given video driver; stderr goes to a file. By
     // default the copy in the private bin folder runs.
-    pid_t Start(const char* videoDriver, std::string binary = std::string()) {
-        if (binary.empty()) {
-            binary = folder + "/bin/Zorvel";
-        }
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(folder.c_str()) != 0) {
-                ::_exit(100);
-            }
-            ::setenv("SDL_VIDEODRIVER", videoDriver, 1);
-            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-            ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-            if (!std::freopen((folder + "/stderr.txt").c_str(), "w", stderr)) {
-                ::_exit(101);
-            }
-            ::execl(binary.c_str(), "Zorvel", static_cast<char*>(nullptr));
-            ::_exit(102);
-        }
-        return pid;
+    pid_t Start(const char* videoDriver, const std::string& binary = std::string()) const {
+        return editor_process::StartEditor(folder, videoDriver, binary);
     }
-
-    // Waits up to timeout for the child; returns its wait status, or -1 when it is still running.
     static int WaitFor(pid_t pid, std::chrono::milliseconds timeout) {
-        const auto until = std::chrono::steady_clock::now() + timeout;
-        int status = 0;
-        while (std::chrono::steady_clock::now() < until) {
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                return status;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
+        return editor_process::WaitForExit(pid, timeout);
     }
-
     std::string Read(const std::string& name) const {
-        std::ifstream in(folder + "/" + name);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return editor_process::ReadText(folder + "/" + name);
     }
     std::string Stderr() const { return Read("stderr.txt"); }
 

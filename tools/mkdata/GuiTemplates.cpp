@@ -29,13 +29,12 @@ bool SavePlate(const MkDataFolder& data, const char* file, uint32_t fill, uint32
     });
 }
 
-// A window panel half as wide again as its label texture has cells of 16 texels: the menus'
-// 128-texel panel, and the sub-windows' and dialogs' 256-texel one, whose titles (a gesture
-// slot's "Courbette :2", a dialog's "IMPORT PHOTO") read whole.
+// A window panel of the given half width whose label texture is textureWidth texels wide: the
+// menus' 128-unit panel with 8 cells, and the sub-windows' and dialogs' 192-unit one with 16,
+// whose titles (a gesture slot's "Courbette :2", a dialog's "IMPORT PHOTO") read whole.
 bool WriteWindowTemplate(const MkDataFolder& data, const char* object, const std::string& material,
-                         int textureWidth) {
+                         float half, int textureWidth) {
     const std::string texture = material + ".tga";
-    const float half = textureWidth == LABEL_WIDTH ? 64.0f : 96.0f;
     Model3ds model;
     ModelMaterial panel(material);
     panel.textureFile = texture;
@@ -89,8 +88,8 @@ bool WriteBitmapTemplate(const MkDataFolder& data) {
 }
 
 bool WriteGuiTemplates(const MkDataFolder& data) {
-    return WriteWindowTemplate(data, "GuiWindow", "guiwin", LABEL_WIDTH) &&
-           WriteWindowTemplate(data, "GuiPanel", "guipanel", BUTTON_LABEL_WIDTH) &&
+    return WriteWindowTemplate(data, "GuiWindow", "guiwin", 64.0f, LABEL_WIDTH) &&
+           WriteWindowTemplate(data, "GuiPanel", "guipanel", 96.0f, BUTTON_LABEL_WIDTH) &&
            WriteButtonTemplate(data) && WriteBitmapTemplate(data);
 }
 
